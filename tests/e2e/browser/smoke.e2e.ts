@@ -1,0 +1,29 @@
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+
+let server: PreviewServer;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  server = await startPreviewServer();
+  browser = await launchBrowser(server.origin);
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('the built page loads from the preview server, finds the shell and cannot reach the internet', async () => {
+  const seen: string[] = [];
+  await installFakeShell(browser.context, (command) => {
+    seen.push(command);
+    return 'pong';
+  });
+  const page = await browser.context.newPage();
+  await page.goto(server.origin + '/some/route');
+  await expect.poll(() => page.title()).toBe('KELO DEVED');
+  expect(await page.evaluate(() => window.__KELO__!.invoke('ping'))).toBe('pong');
+  expect(seen).toEqual(['ping']);
+  const outside = await page.evaluate(() => fetch('https://www.youtube.com/').then(() => 'reached', () => 'blocked'));
+  expect(outside).toBe('blocked');
+});
