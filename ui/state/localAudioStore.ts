@@ -1,0 +1,24 @@
+// The seam to the device's store of imported files. The library and the
+// player reach imported files only through this interface, so the real
+// IndexedDB store plugs in as another implementation.
+import type { Track } from './track';
+
+export interface LocalAudioStore {
+  /** The tracks of every stored file, in ascending order of their ids; rejects when the store cannot be opened or read. */
+  listLocalTracks(): Promise<Track[]>;
+  /** The stored file of that track id, or undefined. */
+  getLocalFile(id: string): Promise<Blob | undefined>;
+  /**
+   * Stores the supported files one after the other and yields their tracks in
+   * that order; rejects at the first file that cannot be hashed or stored
+   * (files stored before it stay stored).
+   */
+  importAudioFiles(files: readonly File[]): Promise<Track[]>;
+}
+
+/** A device without a store: nothing is listed, no file is found, importing stores nothing. */
+export const noLocalAudioStore: LocalAudioStore = {
+  listLocalTracks: async () => [],
+  getLocalFile: async () => undefined,
+  importAudioFiles: async () => [],
+};

@@ -1,0 +1,54 @@
+// Every key the UI keeps in the webview's storage, in one place. The entries
+// of PERSISTENT_VALUES are JSON values with a default that are written back
+// as soon as their owner exists; the others are read and written directly by
+// their owners.
+import type { Playlist, Track } from './track';
+
+export interface PersistentValueSpec<T> {
+  key: string;
+  defaultValue: T;
+}
+
+function persistent<T>(key: string, defaultValue: T): PersistentValueSpec<T> {
+  return { key, defaultValue };
+}
+
+// Local storage: persistent values.
+export const FAVS = persistent<Track[]>('favs', []);
+export const RECENT = persistent<Track[]>('recent', []);
+export const PLAYLISTS = persistent<Playlist[]>('playlists', []);
+export const REGION = persistent<string>('region', 'DE');
+export const SYNC_ENDPOINT = persistent<string>('keloSyncEndpoint', '');
+export const LOCAL_VIDEO_VISIBLE = persistent<boolean>('keloLocalVideoVisible', true);
+export const NOW_PLAYING_OPEN = persistent<boolean>('keloNowPlayingOpen', true);
+export const STUDIO_SIDEBAR = persistent<boolean>('keloStudioSidebar', true);
+
+export const PERSISTENT_VALUES = [
+  FAVS,
+  RECENT,
+  PLAYLISTS,
+  REGION,
+  SYNC_ENDPOINT,
+  LOCAL_VIDEO_VISIBLE,
+  NOW_PLAYING_OPEN,
+  STUDIO_SIDEBAR,
+] as const;
+
+// Local storage: plain entries.
+/** Plain text (not JSON), never written by the UI; absent reads as empty. */
+export const DATA_API_KEY_KEY = 'ytKey';
+/** Prefix of every response-cache entry; the rest of the key is the entry key. */
+export const CACHE_KEY_PREFIX = 'cache:';
+
+// Session storage.
+/** Plain text: the last submitted search. */
+export const LAST_QUERY_SESSION_KEY = 'lastQ';
+/** JSON list of tracks: the last search results. */
+export const SEARCH_RESULTS_SESSION_KEY = 'keloSearchResultsV2';
+/** JSON list of artist hits. */
+export const ARTIST_RESULTS_SESSION_KEY = 'keloArtistResults';
+
+// IndexedDB.
+export const LOCAL_AUDIO_DB_NAME = 'kelo-library';
+export const LOCAL_AUDIO_DB_VERSION = 1;
+export const LOCAL_AUDIO_STORE_NAME = 'audio';
