@@ -1,0 +1,117 @@
+// One catalogue search at a time: starting a search cancels the one before,
+// and every answer, error and end of searching is applied only while its
+// search is still the current one. The YouTube Music searches cannot be
+// stopped in flight, so their late answers are dropped here.
+import type { Track } from '../../state/track';
+import type { RouteArtistHit } from '../shell/route';
+
+export const SEARCH_TIMEOUT_MS = 10_000;
+export const SEARCH_TIMEOUT_TEXT = 'Die Suche dauert zu lange. Versuche es erneut.';
+
+export interface SearchViewState {
+  results: Track[];
+  artistHits: RouteArtistHit[];
+  searching: boolean;
+  searched: boolean;
+  error: string;
+  artistsFailed: boolean;
+}
+
+export interface SearchRunnerDeps {
+  parseYouTubeLink(text: string): Track | null | undefined;
+  hasDataApiKey(): boolean;
+  searchDataApi(query: string, signal: AbortSignal): Promise<Track[]>;
+  searchSongsAndVideos(query: string): Promise<Track[]>;
+  searchArtists(query: string): Promise<RouteArtistHit[]>;
+  catalogErrorText(error: unknown): string;
+  playList(tracks: Track[], startIndex: number): void;
+  storeSearchResults(text: string, results: Track[]): void;
+  storeArtistHits(hits: RouteArtistHit[]): void;
+  /** Applies a change of the view's state. */
+  update(patch: Partial<SearchViewState>): void;
+}
+
+export interface SearchRunner {
+  run(text: string): Promise<void>;
+  /** Cancels the running search and forgets it; its answers never reach the view. */
+  cancel(): void;
+}
+
+type Outcome<T> = { ok: true; value: T } | { ok: false; error: unknown };
+
+/** Starts the work at once and waits for its outcome; a synchronous throw counts as a failure. */
+function settle<T>(start: () => Promise<T>): Promise<Outcome<T>> {
+  let started: Promise<T>;
+  try {
+    started = start();
+  } catch (error) {
+    started = Promise.reject(error);
+  }
+  return started.then(
+      (value) => ({ ok: true as const, value }),
+      (error: unknown) => ({ ok: false as const, error }),
+    );
+}
+
+export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
+  let running: AbortController | null = null;
+
+  function cancel(): void {
+    running?.abort();
+    running = null;
+  }
+
+  async function run(text: string): Promise<void> {
+    const query = text.trim();
+    if (query === '') return;
+    cancel();
+    deps.update({ error: '', results: [], artistHits: [], artistsFailed: false });
+
+    const linked = deps.parseYouTubeLink(text);
+    if (linked) {
+      deps.update({ searching: false, searched: true, results: [linked] });
+      deps.playList([linked], 0);
+      return;
+    }
+
+    const handle = new AbortController();
+    running = handle;
+    const isCurrent = () => running === handle;
+    deps.update({ searching: true, searched: true });
+
+    const timer = setTimeout(() => {
+      handle.abort();
+      if (isCurrent()) deps.update({ searching: false, error: SEARCH_TIMEOUT_TEXT });
+    }, SEARCH_TIMEOUT_MS);
+
+    try {
+      const useDataApi = deps.hasDataApiKey();
+      const [tracks, artists] = await Promise.all([
+        settle(() => (useDataApi ? deps.searchDataApi(query, handle.signal) : deps.searchSongsAndVideos(query))),
+        settle(async () => {
+          const hits = await deps.searchArtists(query);
+          if (!handle.signal.aborted) {
+            deps.update({ artistHits: hits });
+            deps.storeArtistHits(hits);
+          }
+          return hits;
+        }),
+      ]);
+      if (handle.signal.aborted) return;
+      if (!artists.ok) deps.update({ artistsFailed: true });
+      const artistsFound = artists.ok && artists.value.length > 0;
+      if (!tracks.ok && !artistsFound) {
+        if (isCurrent()) deps.update({ error: deps.catalogErrorText(tracks.error) });
+        return;
+      }
+      const results = tracks.ok ? tracks.value : [];
+      deps.update({ results });
+      deps.storeSearchResults(text, results);
+    } finally {
+      clearTimeout(timer);
+      if (isCurrent()) deps.update({ searching: false });
+    }
+  }
+
+  return { run, cancel };
+}
