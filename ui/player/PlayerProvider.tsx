@@ -1,7 +1,9 @@
-// Placeholder: the player engine replaces this file. The props are the
-// contract the library state relies on.
-import type { ReactNode } from 'react';
+// Owns the player engine for the life of the UI and hands it to the views.
+import { useEffect, useLayoutEffect, useState, type ReactNode } from 'react';
 import type { Track } from '../state/track';
+import { PlayerEngine } from './playerEngine';
+import { PlayerEngineContext } from './usePlayer';
+import { pageYouTubeAdapter } from './youtubeAdapter';
 
 export interface PlayerProviderProps {
   /** Called when a track starts, exactly as the engine's report rule says. */
@@ -11,6 +13,14 @@ export interface PlayerProviderProps {
   children?: ReactNode;
 }
 
-export function PlayerProvider({ children }: PlayerProviderProps) {
-  return <>{children}</>;
+export function PlayerProvider({ onTrackStart, getLocalFile, children }: PlayerProviderProps) {
+  const [engine] = useState(() => new PlayerEngine({ onTrackStart, getLocalFile }, { youtube: pageYouTubeAdapter() }));
+  useLayoutEffect(() => {
+    engine.setCallbacks({ onTrackStart, getLocalFile });
+  }, [engine, onTrackStart, getLocalFile]);
+  useEffect(() => engine.connect(), [engine]);
+  return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
 }
+
+export { usePlayer, usePlayerProgress } from './usePlayer';
+export type { Player, PlayerControls, PlayerOperations, PlayerProgress, PlayerState, RepeatMode } from './playerTypes';

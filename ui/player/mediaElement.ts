@@ -1,0 +1,85 @@
+// The webview's media element that plays imported files and stream tracks.
+// An audio element that is never shown, or, for an imported video file, a
+// video element that the engine places in the bound video slot.
+
+export type MediaKind = 'audio' | 'video';
+
+export const LOCAL_VIDEO_CLASS = 'local-video-stage';
+
+export interface MediaEventSink {
+  playing(): void;
+  pause(): void;
+  ended(): void;
+  timeUpdate(positionSeconds: number): void;
+  durationChange(durationSeconds: number): void;
+  error(): void;
+}
+
+export interface MediaHandle {
+  readonly element: HTMLMediaElement;
+  readonly kind: MediaKind;
+  /** True while a source is set (an object URL or a stream address). */
+  hasSource(): boolean;
+  setSource(url: string): void;
+  /** Pauses and leaves the element with no source at all, so it holds no file. */
+  clearSource(): void;
+  /** Clears the source, stops reporting events and takes the element out of the page. */
+  dispose(): void;
+}
+
+export function createMediaElement(doc: Document, kind: MediaKind, volume: number, sink: MediaEventSink): MediaHandle {
+  const element = doc.createElement(kind);
+  element.controls = false;
+  element.preload = 'auto';
+  element.volume = volume;
+  if (element instanceof HTMLVideoElement) {
+    element.className = LOCAL_VIDEO_CLASS;
+    element.playsInline = true;
+  }
+  let sourceSet = false;
+  const listening = new AbortController();
+  const on = (type: string, handler: () => void) => element.addEventListener(type, handler, { signal: listening.signal });
+  on('playing', () => sink.playing());
+  on('pause', () => sink.pause());
+  on('ended', () => sink.ended());
+  on('timeupdate', () => sink.timeUpdate(element.currentTime));
+  on('durationchange', () => sink.durationChange(Number.isFinite(element.duration) ? element.duration : 0));
+  on('error', () => {
+    // Clearing the source is not a playback failure.
+    if (sourceSet) sink.error();
+  });
+
+  const clearSource = () => {
+    if (!sourceSet && !element.hasAttribute('src')) return;
+    sourceSet = false;
+    element.pause();
+    element.removeAttribute('src');
+    element.load();
+  };
+
+  return {
+    element,
+    kind,
+    hasSource: () => sourceSet,
+    setSource(url) {
+      sourceSet = true;
+      element.src = url;
+    },
+    clearSource,
+    dispose() {
+      listening.abort();
+      clearSource();
+      element.remove();
+    },
+  };
+}
+
+/** True when the webview refused to play because the user has not interacted with the page yet. */
+export function isAutoplayRefusal(error: unknown): boolean {
+  return error instanceof Error ? error.name === 'NotAllowedError' : (error as { name?: unknown })?.name === 'NotAllowedError';
+}
+
+export function failureDescription(error: unknown): string {
+  if (error instanceof Error) return error.message || error.name;
+  return String(error);
+}

@@ -1,0 +1,548 @@
+// The player engine: queue, position, shuffle and repeat, the playing flag,
+// the error line, and the two players that make sound (the embedded YouTube
+// player and one media element). Framework-free; PlayerProvider hands it to
+// the views and re-renders them through the two subscriptions below.
+//
+// Each track start has its own cancellation flag, set as soon as the next
+// start begins or the engine ends; a cancelled start drops whatever it was
+// waiting for (the stored file, the YouTube player, a play request).
+import type { Track } from '../state/track';
+import { nextRepeatMode, planAdvance, prevRestartsTrack, type RandomSource } from './advance';
+import { commonsStreamUrl } from './commonsStreamUrl';
+import { createMediaElement, failureDescription, isAutoplayRefusal, type MediaHandle, type MediaKind } from './mediaElement';
+import { pageMediaSession, setMediaSessionPlaying, showInMediaSession } from './mediaSession';
+import {
+  AUDIUS_UNAVAILABLE,
+  LOCAL_FILE_MISSING,
+  MEDIA_FORMAT_FAILED,
+  RESUME_FAILED,
+  STREAM_REJECTED,
+  STREAM_START_FAILED,
+  TAP_TO_PLAY,
+} from './playerMessages';
+import type { PlayerControls, PlayerOperations, PlayerProgress, PlayerState } from './playerTypes';
+import { isTrackStart } from './trackStartReport';
+import type { YouTubeAdapter } from './youtubeAdapter';
+import type { YouTubeEffect } from './youtubeEvents';
+
+export const YOUTUBE_POSITION_POLL_MS = 500;
+
+export interface PlayerCallbacks {
+  onTrackStart: (track: Track) => void;
+  /** The stored file of an imported track; absent without a local audio store. */
+  getLocalFile?: (id: string) => Promise<Blob | undefined>;
+}
+
+export interface PlayerEngineDeps {
+  youtube: YouTubeAdapter;
+  document?: Document;
+  random?: RandomSource;
+  mediaSession?: MediaSession | null;
+}
+
+interface TrackStart {
+  cancelled: boolean;
+}
+
+type Listener = () => void;
+
+const INITIAL_STATE: PlayerState = {
+  queue: [],
+  index: 0,
+  current: null,
+  playing: false,
+  time: 0,
+  duration: 0,
+  shuffle: false,
+  repeat: 'off',
+  error: '',
+  volume: 1,
+};
+
+const CONTROL_KEYS = ['queue', 'index', 'current', 'playing', 'shuffle', 'repeat', 'error', 'volume'] as const;
+
+type StatePatch = Partial<Omit<PlayerState, 'current'>>;
+
+interface SelectAudioOutput {
+  selectAudioOutput?: () => Promise<{ deviceId: string }>;
+}
+
+function outputRoutingAvailable(): boolean {
+  if (typeof navigator === 'undefined' || typeof HTMLMediaElement === 'undefined') return false;
+  const devices = navigator.mediaDevices as (MediaDevices & SelectAudioOutput) | undefined;
+  return typeof devices?.selectAudioOutput === 'function' && 'setSinkId' in HTMLMediaElement.prototype;
+}
+
+function isYouTubeTrack(track: Track): boolean {
+  return !track.source;
+}
+
+function mediaKindFor(track: Track): MediaKind {
+  return track.source === 'local' && track.video === true ? 'video' : 'audio';
+}
+
+export class PlayerEngine implements PlayerOperations {
+  private state: PlayerState = INITIAL_STATE;
+  private controls: PlayerControls;
+  private progress: PlayerProgress = { time: 0, duration: 0 };
+  private readonly controlListeners = new Set<Listener>();
+  private readonly progressListeners = new Set<Listener>();
+
+  private callbacks: PlayerCallbacks;
+  private readonly youtube: YouTubeAdapter;
+  private readonly doc: Document;
+  private readonly random: RandomSource;
+  private readonly session: MediaSession | null;
+  private readonly canRouteOutput: boolean;
+
+  private activeStart: TrackStart = { cancelled: false };
+  private media: MediaHandle | null = null;
+  /** What the latest start put on the media element, released when its track stops being current. */
+  private loaded: { objectUrl: string | null; stream: boolean } = { objectUrl: null, stream: false };
+  private videoSlot: HTMLElement | null = null;
+  private clearMediaSession: (() => void) | null = null;
+  private positionPoll: ReturnType<typeof setInterval> | null = null;
+  private disconnectPage: (() => void) | null = null;
+
+  constructor(callbacks: PlayerCallbacks, deps: PlayerEngineDeps) {
+    this.callbacks = callbacks;
+    this.youtube = deps.youtube;
+    this.doc = deps.document ?? document;
+    this.random = deps.random ?? Math.random;
+    this.session = deps.mediaSession === undefined ? pageMediaSession() : deps.mediaSession;
+    this.canRouteOutput = outputRoutingAvailable();
+    this.controls = this.buildControls();
+  }
+
+  setCallbacks(callbacks: PlayerCallbacks): void {
+    this.callbacks = callbacks;
+  }
+
+  // ---- reading -----------------------------------------------------------
+
+  getState = (): PlayerState => this.state;
+  getControls = (): PlayerControls => this.controls;
+  getProgress = (): PlayerProgress => this.progress;
+
+  subscribeControls = (listener: Listener): (() => void) => {
+    this.controlListeners.add(listener);
+    return () => this.controlListeners.delete(listener);
+  };
+
+  subscribeProgress = (listener: Listener): (() => void) => {
+    this.progressListeners.add(listener);
+    return () => this.progressListeners.delete(listener);
+  };
+
+  // ---- life --------------------------------------------------------------
+
+  /** Starts listening to the page and the YouTube player; the returned function ends the engine. */
+  connect(): () => void {
+    this.disconnectPage?.();
+    this.youtube.setEffectListener(this.onYouTubeEffect);
+    const onVisibility = () => {
+      if (this.doc.visibilityState === 'hidden') this.youtube.readyPlayer()?.pauseVideo();
+    };
+    this.doc.addEventListener('visibilitychange', onVisibility);
+    this.applyVolume();
+    const current = this.state.current;
+    if (current && isYouTubeTrack(current)) this.startPositionPoll();
+    const disconnect = () => {
+      if (this.disconnectPage !== disconnect) return;
+      this.disconnectPage = null;
+      this.doc.removeEventListener('visibilitychange', onVisibility);
+      this.youtube.setEffectListener(null);
+      this.activeStart.cancelled = true;
+      this.stopPositionPoll();
+      this.endMediaSession();
+      this.releaseLoadedSource();
+      this.media?.dispose();
+      this.media = null;
+    };
+    this.disconnectPage = disconnect;
+    return disconnect;
+  }
+
+  // ---- operations --------------------------------------------------------
+
+  playList = (tracks: Track[], startIndex: number): void => {
+    const previousIndex = this.state.index;
+    const previousId = this.state.current?.id;
+    this.commit({ error: '', queue: tracks, index: startIndex });
+    const now = this.state.current;
+    if (now && startIndex === previousIndex && now.id === previousId) {
+      this.seek(0);
+      if (!this.state.playing) this.toggle();
+      return;
+    }
+    this.startCurrentTrack();
+  };
+
+  toggle = (): void => {
+    const current = this.state.current;
+    if (!current) return;
+    if (!isYouTubeTrack(current)) {
+      const media = this.media;
+      if (!media?.hasSource()) return;
+      if (media.element.paused) {
+        media.element.play().catch(() => {
+          if (this.media === media) this.commit({ error: RESUME_FAILED });
+        });
+      } else {
+        media.element.pause();
+      }
+      return;
+    }
+    const player = this.youtube.readyPlayer();
+    if (!player) return;
+    if (this.state.playing) player.pauseVideo();
+    else player.playVideo();
+  };
+
+  next = (): void => this.advance(1, false);
+
+  prev = (): void => {
+    if (prevRestartsTrack(this.state.time)) this.seek(0);
+    else this.advance(-1, false);
+  };
+
+  seek = (positionSeconds: number): void => {
+    const current = this.state.current;
+    if (current && !isYouTubeTrack(current)) {
+      // A track of another source never moves the embedded player: seeking a
+      // cued or ended video would make it sound again.
+      if (this.media?.hasSource()) this.media.element.currentTime = positionSeconds;
+    } else {
+      this.youtube.readyPlayer()?.seekTo(positionSeconds, true);
+    }
+    this.commit({ time: positionSeconds });
+  };
+
+  setShuffle = (on: boolean): void => this.commit({ shuffle: on });
+
+  cycleRepeat = (): void => this.commit({ repeat: nextRepeatMode(this.state.repeat) });
+
+  setVolume = (volume: number): void => {
+    this.commit({ volume });
+    this.applyVolume();
+  };
+
+  bindVideoSlot = (slot: HTMLElement | null): void => {
+    this.videoSlot = slot;
+    this.placeVideo();
+  };
+
+  chooseOutput = async (): Promise<void> => {
+    const devices = navigator.mediaDevices as MediaDevices & SelectAudioOutput;
+    const device = await devices.selectAudioOutput!();
+    const media = this.media ?? this.ensureMedia(this.state.current ? mediaKindFor(this.state.current) : 'audio');
+    await (media.element as HTMLMediaElement & { setSinkId(id: string): Promise<void> }).setSinkId(device.deviceId);
+  };
+
+  /**
+   * Moves through the queue by `step`; `ended` is true only when a track
+   * played to its end. Always works on the latest state.
+   */
+  advance = (step: 1 | -1, ended: boolean): void => {
+    const { queue, index, shuffle, repeat } = this.state;
+    const decision = planAdvance({ queueLength: queue.length, index, shuffle, repeat }, step, ended, this.random);
+    switch (decision.kind) {
+      case 'restart':
+        this.restartInPlace();
+        return;
+      case 'stop':
+        this.commit({ playing: false });
+        return;
+      case 'move':
+        this.commit({ index: decision.index });
+        this.startCurrentTrack();
+        return;
+      case 'none':
+        return;
+    }
+  };
+
+  // ---- starting a track --------------------------------------------------
+
+  private startCurrentTrack(): void {
+    this.activeStart.cancelled = true;
+    const start: TrackStart = { cancelled: false };
+    this.activeStart = start;
+    this.releaseLoadedSource();
+    this.commit({ time: 0, duration: 0, playing: false, error: '' });
+    this.endMediaSession();
+
+    const track = this.state.current;
+    if (track && isYouTubeTrack(track)) this.startPositionPoll();
+    else this.stopPositionPoll();
+    if (!track) {
+      this.youtube.readyPlayer()?.pauseVideo();
+      return;
+    }
+    if (this.media && this.media.kind !== mediaKindFor(track)) this.dropMedia();
+
+    if (isYouTubeTrack(track)) {
+      void this.startYouTube(track, start);
+      return;
+    }
+    this.youtube.readyPlayer()?.pauseVideo();
+    switch (track.source) {
+      case 'commons':
+        this.startStream(track, start);
+        break;
+      case 'local':
+        void this.startLocal(track, start);
+        break;
+      default:
+        // "audius" and any other source this program no longer plays.
+        this.commit({ error: AUDIUS_UNAVAILABLE });
+        return;
+    }
+    this.beginMediaSession(track);
+  }
+
+  private startStream(track: Track, start: TrackStart): void {
+    const media = this.ensureMedia(mediaKindFor(track));
+    const url = commonsStreamUrl(track.stream);
+    if (!url) {
+      this.commit({ error: STREAM_REJECTED });
+      return;
+    }
+    media.setSource(url);
+    this.loaded = { objectUrl: null, stream: true };
+    media.element.play().catch((error: unknown) => {
+      if (start.cancelled) return;
+      this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : STREAM_START_FAILED });
+    });
+  }
+
+  private async startLocal(track: Track, start: TrackStart): Promise<void> {
+    const media = this.ensureMedia(mediaKindFor(track));
+    let file: Blob | undefined;
+    try {
+      file = this.callbacks.getLocalFile ? await this.callbacks.getLocalFile(track.id) : undefined;
+    } catch (error) {
+      if (!start.cancelled) this.commit({ error: failureDescription(error) });
+      return;
+    }
+    if (start.cancelled) return;
+    if (!file) {
+      this.commit({ error: LOCAL_FILE_MISSING });
+      return;
+    }
+    const objectUrl = URL.createObjectURL(file);
+    media.setSource(objectUrl);
+    this.loaded = { objectUrl, stream: false };
+    try {
+      await media.element.play();
+    } catch (error) {
+      if (start.cancelled) return;
+      this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : failureDescription(error) });
+    }
+  }
+
+  private async startYouTube(track: Track, start: TrackStart): Promise<void> {
+    try {
+      const player = await this.youtube.ensureYouTubePlayer();
+      if (start.cancelled) return;
+      player.setVolume(this.state.volume * 100);
+      player.loadVideoById(track.id);
+    } catch (error) {
+      if (start.cancelled) return;
+      this.commit({ error: failureDescription(error) });
+    }
+  }
+
+  /** Repeat of the current track at its end: back to 0 and on, without a new start. */
+  private restartInPlace(): void {
+    const current = this.state.current;
+    if (!current) return;
+    if (isYouTubeTrack(current)) {
+      const player = this.youtube.readyPlayer();
+      player?.seekTo(0, true);
+      player?.playVideo();
+      return;
+    }
+    const media = this.media;
+    if (!media?.hasSource()) return;
+    media.element.currentTime = 0;
+    media.element.play().catch(() => {
+      if (this.media === media) this.commit({ playing: false });
+    });
+  }
+
+  // ---- the media element -------------------------------------------------
+
+  private ensureMedia(kind: MediaKind): MediaHandle {
+    if (this.media?.kind === kind) return this.media;
+    this.dropMedia();
+    const handle: MediaHandle = createMediaElement(this.doc, kind, this.state.volume, {
+      playing: () => this.onMediaEvent(handle, { playing: true, error: '' }),
+      pause: () => this.onMediaEvent(handle, { playing: false }),
+      ended: () => {
+        if (this.isLiveMedia(handle)) this.advance(1, true);
+      },
+      timeUpdate: (time) => this.onMediaEvent(handle, { time }),
+      durationChange: (duration) => this.onMediaEvent(handle, { duration }),
+      error: () => this.onMediaEvent(handle, { error: MEDIA_FORMAT_FAILED }),
+    });
+    this.media = handle;
+    this.placeVideo();
+    return handle;
+  }
+
+  /** Events of a replaced element, or of a cleared source, are about no current track. */
+  private isLiveMedia(handle: MediaHandle): boolean {
+    const current = this.state.current;
+    return this.media === handle && handle.hasSource() && !!current && !isYouTubeTrack(current);
+  }
+
+  private onMediaEvent(handle: MediaHandle, patch: StatePatch): void {
+    if (this.isLiveMedia(handle)) this.commit(patch);
+  }
+
+  private dropMedia(): void {
+    if (!this.media) return;
+    this.media.dispose();
+    this.media = null;
+  }
+
+  private releaseLoadedSource(): void {
+    const { objectUrl, stream } = this.loaded;
+    if (!objectUrl && !stream) return;
+    this.media?.clearSource();
+    if (objectUrl) URL.revokeObjectURL(objectUrl);
+    this.loaded = { objectUrl: null, stream: false };
+  }
+
+  private placeVideo(): void {
+    const media = this.media;
+    if (!media || media.kind !== 'video') return;
+    if (this.videoSlot) {
+      if (media.element.parentNode !== this.videoSlot) this.videoSlot.appendChild(media.element);
+    } else {
+      media.element.remove();
+    }
+  }
+
+  private applyVolume(): void {
+    const { volume } = this.state;
+    if (this.media) this.media.element.volume = volume;
+    this.youtube.readyPlayer()?.setVolume(volume * 100);
+  }
+
+  // ---- the embedded player -----------------------------------------------
+
+  private onYouTubeEffect = (effect: YouTubeEffect): void => {
+    const current = this.state.current;
+    // For other tracks the embedded player is paused; its late events are not about them.
+    if (!current || !isYouTubeTrack(current)) return;
+    switch (effect.kind) {
+      case 'playing': {
+        const duration = this.youtube.readyPlayer()?.getDuration();
+        this.commit({ playing: true, error: '', duration: typeof duration === 'number' && duration > 0 ? duration : 0 });
+        return;
+      }
+      case 'paused':
+        this.commit({ playing: false });
+        return;
+      case 'ended':
+        this.advance(1, true);
+        return;
+      case 'error':
+        this.commit({ playing: false, error: effect.message });
+        return;
+      case 'autoplayBlocked':
+        this.commit({ error: effect.message });
+        return;
+      case 'none':
+        return;
+    }
+  };
+
+  private startPositionPoll(): void {
+    if (this.positionPoll !== null || !this.disconnectPage) return;
+    this.positionPoll = setInterval(() => this.readYouTubePosition(), YOUTUBE_POSITION_POLL_MS);
+  }
+
+  private stopPositionPoll(): void {
+    if (this.positionPoll === null) return;
+    clearInterval(this.positionPoll);
+    this.positionPoll = null;
+  }
+
+  private readYouTubePosition(): void {
+    const current = this.state.current;
+    const player = this.youtube.readyPlayer();
+    if (!current || !isYouTubeTrack(current) || !player) return;
+    const time = player.getCurrentTime();
+    const duration = player.getDuration();
+    const patch: StatePatch = { time: typeof time === 'number' && Number.isFinite(time) ? time : 0 };
+    if (typeof duration === 'number' && Number.isFinite(duration) && duration !== 0) patch.duration = duration;
+    this.commit(patch);
+  }
+
+  // ---- operating system media controls ----------------------------------
+
+  private beginMediaSession(track: Track): void {
+    if (!this.session || !this.media || (track.source !== 'local' && track.source !== 'commons')) return;
+    const media = this.media;
+    this.clearMediaSession = showInMediaSession(this.session, track, {
+      play: () => {
+        media.element.play().catch(() => {
+          if (this.media === media) this.commit({ playing: false });
+        });
+      },
+      pause: () => media.element.pause(),
+      nextTrack: () => this.advance(1, false),
+      previousTrack: () => this.advance(-1, false),
+      seekTo: (positionSeconds) => {
+        media.element.currentTime = positionSeconds;
+      },
+    });
+    setMediaSessionPlaying(this.session, this.state.playing);
+  }
+
+  private endMediaSession(): void {
+    this.clearMediaSession?.();
+    this.clearMediaSession = null;
+  }
+
+  // ---- state -------------------------------------------------------------
+
+  private buildControls(): PlayerControls {
+    const { time: _time, duration: _duration, current, ...rest } = this.state;
+    const canChoose = this.canRouteOutput && !!current && !isYouTubeTrack(current);
+    return {
+      ...rest,
+      current,
+      playList: this.playList,
+      toggle: this.toggle,
+      next: this.next,
+      prev: this.prev,
+      seek: this.seek,
+      setShuffle: this.setShuffle,
+      cycleRepeat: this.cycleRepeat,
+      setVolume: this.setVolume,
+      bindVideoSlot: this.bindVideoSlot,
+      ...(canChoose ? { chooseOutput: this.chooseOutput } : {}),
+    };
+  }
+
+  private commit(patch: StatePatch): void {
+    const before = this.state;
+    const merged = { ...before, ...patch };
+    const current = merged.queue[merged.index] ?? null;
+    const after: PlayerState = { ...merged, current };
+    this.state = after;
+
+    const controlsChanged = CONTROL_KEYS.some((key) => before[key] !== after[key]);
+    const progressChanged = before.time !== after.time || before.duration !== after.duration;
+    if (controlsChanged) this.controls = this.buildControls();
+    if (progressChanged) this.progress = { time: after.time, duration: after.duration };
+    if (this.clearMediaSession && this.session && before.playing !== after.playing) setMediaSessionPlaying(this.session, after.playing);
+    if (isTrackStart(before, after)) this.callbacks.onTrackStart(after.current!);
+    if (controlsChanged) for (const listener of [...this.controlListeners]) listener();
+    if (progressChanged) for (const listener of [...this.progressListeners]) listener();
+  }
+}

@@ -1,0 +1,26 @@
+// How views read the player. Two subscriptions, so that the position, which
+// changes several times a second, re-renders only the few places showing it.
+import { createContext, useContext, useSyncExternalStore } from 'react';
+import type { PlayerEngine } from './playerEngine';
+import { PROVIDER_MISSING } from './playerMessages';
+import type { PlayerControls, PlayerProgress } from './playerTypes';
+
+export const PlayerEngineContext = createContext<PlayerEngine | null>(null);
+
+function useEngine(): PlayerEngine {
+  const engine = useContext(PlayerEngineContext);
+  if (!engine) throw new Error(PROVIDER_MISSING);
+  return engine;
+}
+
+/** Every member of the player except `time` and `duration` (see usePlayerProgress). */
+export function usePlayer(): PlayerControls {
+  const engine = useEngine();
+  return useSyncExternalStore(engine.subscribeControls, engine.getControls, engine.getControls);
+}
+
+/** `time` and `duration` of the current track. */
+export function usePlayerProgress(): PlayerProgress {
+  const engine = useEngine();
+  return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getProgress);
+}
