@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from './memoryStorage';
-import { PersistentWriter, readPersistentValue } from './persistentValue';
+import { PersistentWriter, persistentWriterFor, readPersistentValue } from './persistentValue';
 
 const throwingStore = {
   getItem() {
@@ -63,5 +63,26 @@ describe('PersistentWriter', () => {
     writer.write('region', 'FR');
     expect(storage.getItem('region')).toBe('"FR"');
     expect(writer.pendingKeys()).toEqual(['recent']);
+  });
+});
+
+describe('persistentWriterFor', () => {
+  it('drops cached catalogue answers to make room for the library, and nothing else', () => {
+    const storage = new MemoryStorage(200);
+    storage.setItem('ytKey', 'AIza');
+    storage.setItem('cache:s2:foo', JSON.stringify({ t: 1, v: ['x'.repeat(120)] }));
+    const favs = [{ id: 'y'.repeat(60) }];
+    expect(persistentWriterFor(storage).write('favs', favs)).toBe(true);
+    expect(JSON.parse(storage.getItem('favs')!)).toEqual(favs);
+    expect(storage.getItem('cache:s2:foo')).toBeNull();
+    expect(storage.getItem('ytKey')).toBe('AIza');
+  });
+
+  it('keeps the write pending when even an empty cache leaves too little room', () => {
+    const storage = new MemoryStorage(50);
+    const writer = persistentWriterFor(storage);
+    expect(writer.write('favs', ['z'.repeat(60)])).toBe(false);
+    expect(writer.pendingKeys()).toEqual(['favs']);
+    expect(persistentWriterFor(storage)).toBe(writer);
   });
 });
