@@ -138,6 +138,20 @@ describe('searchDataApi', () => {
     expect(await fake.requests[0].closedEarly).toBe(true);
     expect(storage.getItem('cache:s2:langsam')).toBeNull();
   });
+  it('drops an answer that arrives just as the search is cancelled', async () => {
+    const { env, storage } = testEnv();
+    const controller = new AbortController();
+    fake.answers.push({ body: { items: [searchItem('aaaaaaaaaaa', 'A', 'X')] } });
+    const cancelledOnArrival: typeof fetch = async (input, init) => {
+      const answer = await globalThis.fetch(input, init);
+      const text = await answer.text();
+      controller.abort();
+      return new Response(text, { status: answer.status });
+    };
+    const search = searchDataApi('knapp', controller.signal, { ...env, fetch: cancelledOnArrival });
+    await expect(search).rejects.toMatchObject({ name: 'AbortError' });
+    expect(storage.getItem('cache:s2:knapp')).toBeNull();
+  });
 });
 
 describe('fetchCharts', () => {
