@@ -10,6 +10,7 @@ import {
   searchDataApi,
   SEARCH_CACHE_MAX_AGE_MS,
   type DataApiEnv,
+  type DataApiSnippet,
 } from './dataApi';
 import { catalogErrorText } from './dataApiErrors';
 import { hasDataApiKey, readDataApiKey } from './dataApiKey';
@@ -138,6 +139,7 @@ describe('searchDataApi', () => {
     expect(await fake.requests[0].closedEarly).toBe(true);
     expect(storage.getItem('cache:s2:langsam')).toBeNull();
   });
+
   it('drops an answer that arrives just as the search is cancelled', async () => {
     const { env, storage } = testEnv();
     const controller = new AbortController();
@@ -262,7 +264,7 @@ describe('dataApiItemToTrack', () => {
     ['no known size', { maxres: { url: 'x' } }, fallback],
     ['no thumbnails', undefined, fallback],
   ])('thumbnail: %s', (_name, thumbnails, thumb) => {
-    expect(dataApiItemToTrack(ID, { title: 't', channelTitle: 'c', thumbnails }).thumb).toBe(thumb);
+    expect(dataApiItemToTrack(ID, { title: 't', channelTitle: 'c', thumbnails: thumbnails as DataApiSnippet['thumbnails'] }).thumb).toBe(thumb);
   });
 
   it.each([
