@@ -2,7 +2,7 @@
 // local matches, the artist entries and the empty state.
 import type { Track } from '../../state/track';
 import { groupTracksByArtist, normalizeArtistName } from '../artistNames';
-import type { RouteArtistHit } from '../shell/route';
+import type { ArtistHit } from '../../catalog/artistHits';
 
 export type SearchFilter = 'all' | 'songs' | 'artists' | 'videos' | 'offline';
 
@@ -62,7 +62,7 @@ export function localMatchesFor(fieldText: string, offline: readonly Track[]): T
 export interface ArtistEntry {
   name: string;
   tracks: Track[];
-  hit?: RouteArtistHit;
+  hit?: ArtistHit;
 }
 
 /**
@@ -70,7 +70,7 @@ export interface ArtistEntry {
  * then the result groups no hit claimed, matches of the query first.
  */
 export function artistEntriesFor(
-  hits: readonly RouteArtistHit[],
+  hits: readonly ArtistHit[],
   localMatches: readonly Track[],
   results: readonly Track[],
   query: string,

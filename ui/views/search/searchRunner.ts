@@ -3,14 +3,14 @@
 // search is still the current one. The YouTube Music searches cannot be
 // stopped in flight, so their late answers are dropped here.
 import type { Track } from '../../state/track';
-import type { RouteArtistHit } from '../shell/route';
+import type { ArtistHit } from '../../catalog/artistHits';
 
 export const SEARCH_TIMEOUT_MS = 10_000;
 export const SEARCH_TIMEOUT_TEXT = 'Die Suche dauert zu lange. Versuche es erneut.';
 
 export interface SearchViewState {
   results: Track[];
-  artistHits: RouteArtistHit[];
+  artistHits: ArtistHit[];
   searching: boolean;
   searched: boolean;
   error: string;
@@ -22,11 +22,11 @@ export interface SearchRunnerDeps {
   hasDataApiKey(): boolean;
   searchDataApi(query: string, signal: AbortSignal): Promise<Track[]>;
   searchSongsAndVideos(query: string): Promise<Track[]>;
-  searchArtists(query: string): Promise<RouteArtistHit[]>;
+  searchArtists(query: string): Promise<ArtistHit[]>;
   catalogErrorText(error: unknown): string;
   playList(tracks: Track[], startIndex: number): void;
   storeSearchResults(text: string, results: Track[]): void;
-  storeArtistHits(hits: RouteArtistHit[]): void;
+  storeArtistHits(hits: ArtistHit[]): void;
   /** Applies a change of the view's state. */
   update(patch: Partial<SearchViewState>): void;
 }

@@ -7,12 +7,12 @@ import {
   LAST_QUERY_SESSION_KEY,
   SEARCH_RESULTS_SESSION_KEY,
 } from '../../state/storageKeys';
-import type { RouteArtistHit } from '../shell/route';
+import type { ArtistHit } from '../../catalog/artistHits';
 
 export interface StoredSearch {
   lastQuery: string;
   results: Track[];
-  artistHits: RouteArtistHit[];
+  artistHits: ArtistHit[];
 }
 
 function readList<T>(storage: Storage | undefined, key: string): T[] {
@@ -47,7 +47,7 @@ export function readStoredSearch(storage: Storage | undefined): StoredSearch {
     results: readList<Track>(storage, SEARCH_RESULTS_SESSION_KEY).filter(
       (track) => track && typeof track === 'object' && track.source !== 'audius',
     ),
-    artistHits: readList<RouteArtistHit>(storage, ARTIST_RESULTS_SESSION_KEY),
+    artistHits: readList<ArtistHit>(storage, ARTIST_RESULTS_SESSION_KEY),
   };
 }
 
@@ -56,7 +56,7 @@ export function storeSearchResults(storage: Storage | undefined, text: string, r
   tryWrite(storage, SEARCH_RESULTS_SESSION_KEY, JSON.stringify(results));
 }
 
-export function storeArtistHits(storage: Storage | undefined, hits: readonly RouteArtistHit[]): void {
+export function storeArtistHits(storage: Storage | undefined, hits: readonly ArtistHit[]): void {
   tryWrite(storage, ARTIST_RESULTS_SESSION_KEY, JSON.stringify(hits));
 }
 

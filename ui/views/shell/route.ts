@@ -1,21 +1,15 @@
 // The navigation record of the UI and the values derived from it. Navigation
 // replaces the one current route; there is no history stack, so every "back"
 // goes to a fixed route named here.
+import type { ArtistHit } from '../../catalog/artistHits';
 import type { Track } from '../../state/track';
-
-/** A catalogue artist as the artist search yields it. */
-export interface RouteArtistHit {
-  id: string;
-  name: string;
-  image?: string;
-}
 
 export type ListKind = 'fav' | 'recent' | 'charts' | 'playlist';
 
 export type Route =
   | { name: 'home' }
   | { name: 'search'; query?: string; revision?: number }
-  | { name: 'artist'; label: string; seed?: Track[]; hit?: RouteArtistHit }
+  | { name: 'artist'; label: string; seed?: Track[]; hit?: ArtistHit }
   | { name: 'list'; kind: ListKind; id?: string }
   | { name: 'library' }
   | { name: 'collection'; group: 'artist' | 'album'; label: string }

@@ -1,0 +1,102 @@
+// The list of track rows that every page shares: favourite button, row menu
+// and playback from the clicked row.
+import { useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { IconDotsVertical, IconHeart, IconHeartFilled, IconPlaylistAdd, IconTrash } from '@tabler/icons-react';
+import type { Library } from '../../state/LibraryProvider';
+import type { Track } from '../../state/track';
+import { usePlayer } from '../../player/PlayerProvider';
+import { rowMenuEntries, rowSubLine, withImportedRecords } from './trackRows';
+
+export interface TrackListProps {
+  tracks: readonly Track[];
+  /** The list to play on a row click when it differs from the rows. */
+  queue?: readonly Track[];
+  lib: Library;
+  onRemove?: (trackId: string) => void;
+  onArtist?: (track: Track) => void;
+}
+
+/** Clicks inside these parts of a row belong to them and never play the row. */
+const ROW_OWN_CONTROLS = 'button, .menu';
+
+export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListProps) {
+  const { current, playList } = usePlayer();
+  const [openMenuId, setOpenMenuId] = useState<string | null>(null);
+  const rows = withImportedRecords(tracks, lib.offline);
+
+  const play = (position: number) => playList(queue ? [...queue] : rows, position);
+  const onRowClick = (event: MouseEvent<HTMLElement>, position: number) => {
+    if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
+    play(position);
+  };
+  const onRowKey = (event: KeyboardEvent<HTMLElement>, position: number) => {
+    if (event.key !== 'Enter' || event.target !== event.currentTarget) return;
+    event.preventDefault();
+    play(position);
+  };
+  const choose = (action: () => void) => {
+    setOpenMenuId(null);
+    action();
+  };
+
+  return (
+    <ul className="track-list">
+      {rows.map((track, position) => {
+        const fav = lib.isFav(track);
+        const menuOpen = openMenuId === track.id;
+        return (
+          <li
+            key={`${track.id}:${position}`}
+            className={current?.id === track.id ? 'row active' : 'row'}
+            tabIndex={0}
+            onClick={(event) => onRowClick(event, position)}
+            onKeyDown={(event) => onRowKey(event, position)}
+          >
+            <img className="cover" src={track.thumb} alt="" loading="lazy" />
+            <div className="meta">
+              <div className="title">{track.title}</div>
+              <div className="sub">{rowSubLine(track, lib.offline)}</div>
+            </div>
+            <button
+              type="button"
+              className={fav ? 'icon fav on' : 'icon fav'}
+              aria-label="Lieblingssong"
+              aria-pressed={fav}
+              onClick={() => lib.toggleFav(track)}
+            >
+              {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
+            </button>
+            <button
+              type="button"
+              className="icon more"
+              aria-label="Mehr"
+              aria-expanded={menuOpen}
+              onClick={() => setOpenMenuId(menuOpen ? null : track.id)}
+            >
+              <IconDotsVertical aria-hidden />
+            </button>
+            {menuOpen && (
+              <div className="menu glass" role="menu">
+                {rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove)).map((entry) =>
+                  entry === 'add' ? (
+                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => lib.askAdd(track))}>
+                      <IconPlaylistAdd aria-hidden /> Zur Playlist
+                    </button>
+                  ) : entry === 'artist' ? (
+                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => onArtist?.(track))}>
+                      Zum Künstlerprofil
+                    </button>
+                  ) : (
+                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => onRemove?.(track.id))}>
+                      <IconTrash aria-hidden /> Entfernen
+                    </button>
+                  ),
+                )}
+              </div>
+            )}
+          </li>
+        );
+      })}
+    </ul>
+  );
+}

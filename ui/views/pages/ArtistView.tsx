@@ -1,0 +1,36 @@
+// Stand-in for the artist profile until its full version lands: the name,
+// the back button and the tracks handed over as seed.
+import { IconChevronLeft } from '@tabler/icons-react';
+import type { ArtistHit } from '../../catalog/artistHits';
+import type { Library } from '../../state/LibraryProvider';
+import type { Track } from '../../state/track';
+import { TrackList } from '../library/TrackList';
+
+export interface ArtistViewProps {
+  name: string;
+  seed?: Track[];
+  hit?: ArtistHit;
+  lib: Library;
+  back: () => void;
+}
+
+export function ArtistView({ name, seed = [], hit, lib, back }: ArtistViewProps) {
+  return (
+    <div className="page artist-profile">
+      <section className="artist-hero">
+        {hit?.image && <img className="artist-hero-art" src={hit.image} alt="" />}
+        <button type="button" className="pill artist-back" onClick={back}>
+          <IconChevronLeft aria-hidden /> Zurück
+        </button>
+        <div className="artist-copy">
+          <div className="rail-label">Künstlerprofil</div>
+          <h1>{name}</h1>
+        </div>
+      </section>
+      <section aria-labelledby="artist-tracks">
+        <h2 id="artist-tracks">Titel</h2>
+        <TrackList tracks={seed} queue={seed} lib={lib} />
+      </section>
+    </div>
+  );
+}

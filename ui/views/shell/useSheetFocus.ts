@@ -1,0 +1,18 @@
+// Focus around the now-playing sheet: into its collapse button when it
+// opens, back to the control that opened it when it closes.
+import { useEffect, type RefObject } from 'react';
+
+export function useSheetFocus(sheetOpen: boolean, dock: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    if (!sheetOpen) return;
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    let frame: number | null = requestAnimationFrame(() => {
+      frame = null;
+      dock.current?.querySelector<HTMLElement>('button')?.focus();
+    });
+    return () => {
+      if (frame !== null) cancelAnimationFrame(frame);
+      opener?.focus({ preventScroll: true });
+    };
+  }, [sheetOpen, dock]);
+}
