@@ -145,8 +145,6 @@ export class PlayerEngine implements PlayerOperations {
     };
     this.doc.addEventListener('visibilitychange', onVisibility);
     this.applyVolume();
-    const current = this.state.current;
-    if (current && isYouTubeTrack(current)) this.startPositionPoll();
     const disconnect = () => {
       if (this.disconnectPage !== disconnect) return;
       this.disconnectPage = null;
@@ -160,6 +158,8 @@ export class PlayerEngine implements PlayerOperations {
       this.media = null;
     };
     this.disconnectPage = disconnect;
+    const current = this.state.current;
+    if (current && isYouTubeTrack(current)) this.startPositionPoll();
     return disconnect;
   }
 

@@ -1,0 +1,275 @@
+// @vitest-environment jsdom
+// The engine with YouTube tracks and tracks that need no media file, against
+// the fake IFrame API. Imported files and streams run in a real media element
+// in the browser tests.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Track } from '../state/track';
+import { PlayerEngine } from './playerEngine';
+import { createYouTubeAdapter } from './youtubeAdapter';
+import { apiScripts, fakeYouTube, resetYouTubeWindow, serveFakeYouTubeApi, settle } from './youtubeTestKit';
+
+const API_URL = 'https://www.youtube.com/iframe_api';
+
+const yt = (id: string): Track => ({ id: id.padEnd(11, '_'), title: id, artist: 'Artist', thumb: '/favicon.svg' });
+const audius = (id: string): Track => ({ id: `audius:${id}`, title: id, artist: '', thumb: '/favicon.svg', source: 'audius' });
+
+let engine: PlayerEngine;
+let reports: string[];
+let disconnect: () => void;
+
+function makeEngine(random: () => number = Math.random) {
+  reports = [];
+  engine = new PlayerEngine(
+    { onTrackStart: (track) => reports.push(track.id) },
+    { youtube: createYouTubeAdapter({ apiUrl: API_URL }), mediaSession: null, random },
+  );
+  disconnect = engine.connect();
+}
+
+/** Plays the list and lets the fake API arrive and the first video start. */
+async function playYouTube(tracks: Track[], index = 0) {
+  engine.playList(tracks, index);
+  if (!(window as { YT?: unknown }).YT) serveFakeYouTubeApi();
+  await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+}
+
+const loadedVideos = () => fakeYouTube().callsNamed('loadVideoById').map((call) => call.args[0]);
+
+beforeEach(() => {
+  resetYouTubeWindow();
+  makeEngine();
+});
+afterEach(() => {
+  disconnect();
+  vi.useRealTimers();
+});
+
+describe('starting YouTube tracks', () => {
+  it('loads only the latest of two quick starts, with one script and one player', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    engine.playList([a, b], 0);
+    engine.next();
+    expect(apiScripts(API_URL)).toHaveLength(1);
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().constructed).toHaveLength(1);
+    expect(loadedVideos()).toEqual([b.id]);
+    expect(engine.getState().current).toBe(b);
+  });
+
+  it('sets the volume before loading the video', async () => {
+    engine.setVolume(0.25);
+    await playYouTube([yt('a')]);
+    expect(fakeYouTube().calls.map((call) => call.name).slice(0, 2)).toEqual(['setVolume', 'loadVideoById']);
+    expect(fakeYouTube().callsNamed('setVolume')[0].args).toEqual([25]);
+  });
+
+  it('shows the unreachable message after 12 s and loads the script again on the next start', async () => {
+    vi.useFakeTimers();
+    engine.playList([yt('a'), yt('b')], 0);
+    await vi.advanceTimersByTimeAsync(12_000);
+    expect(engine.getState().error).toBe('YouTube ist gerade nicht erreichbar.');
+    expect(engine.getState().index).toBe(0);
+    expect(apiScripts(API_URL)).toHaveLength(0);
+    engine.next();
+    expect(engine.getState().error).toBe('');
+    expect(apiScripts(API_URL)).toHaveLength(1);
+  });
+
+  it('drops the failure of a start that was superseded', async () => {
+    vi.useFakeTimers();
+    engine.playList([yt('a'), audius('x')], 0);
+    engine.next();
+    await vi.advanceTimersByTimeAsync(12_000);
+    expect(engine.getState().error).toBe('Dieser gespeicherte Titel ist nicht mehr verfügbar.');
+  });
+
+  it('does nothing with calls made before the player is ready', async () => {
+    engine.playList([yt('a')], 0);
+    serveFakeYouTubeApi({ holdPlayerReady: true });
+    await settle();
+    engine.seek(30);
+    engine.toggle();
+    engine.setVolume(0.5);
+    expect(fakeYouTube().calls).toEqual([]);
+    expect(engine.getState().time).toBe(30);
+    fakeYouTube().playerReady();
+    await vi.waitFor(() => expect(loadedVideos()).toEqual([yt('a').id]));
+  });
+});
+
+describe('events of the embedded player', () => {
+  it('error 150 shows the embedding message and leaves the queue where it is', async () => {
+    const tracks = [yt('a'), yt('b')];
+    await playYouTube(tracks);
+    fakeYouTube().fireError(150);
+    expect(engine.getState()).toMatchObject({ playing: false, index: 0, error: 'Dieser Titel ist für den eingebetteten Player gesperrt.' });
+    await settle(20);
+    expect(engine.getState().index).toBe(0);
+    expect(loadedVideos()).toEqual([tracks[0].id]);
+  });
+
+  it('another error shows the loading message', async () => {
+    await playYouTube([yt('a')]);
+    fakeYouTube().fireError(5);
+    expect(engine.getState()).toMatchObject({ playing: false, error: 'Dieser Titel konnte nicht geladen werden.' });
+  });
+
+  it('buffering keeps playing; pause clears it; playing clears the error and takes the length', async () => {
+    await playYouTube([yt('a')]);
+    fakeYouTube().fireState(3);
+    expect(engine.getState().playing).toBe(true);
+    fakeYouTube().fireState(2);
+    expect(engine.getState().playing).toBe(false);
+    fakeYouTube().fireAutoplayBlocked();
+    expect(engine.getState()).toMatchObject({ playing: false, error: 'Klicke im Videoplayer auf Abspielen.' });
+    fakeYouTube().fireState(1);
+    expect(engine.getState()).toMatchObject({ playing: true, error: '', duration: 240 });
+  });
+
+  it('the end of a video moves on and reports the next track before it sounds', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    await playYouTube([a, b]);
+    expect(reports).toEqual([a.id]);
+    fakeYouTube().fireState(0);
+    expect(engine.getState().index).toBe(1);
+    expect(reports).toEqual([a.id, b.id]);
+    await vi.waitFor(() => expect(loadedVideos()).toEqual([a.id, b.id]));
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(reports).toEqual([a.id, b.id, b.id]);
+  });
+
+  it('the end of the last video with repeat off stops and keeps the track', async () => {
+    const tracks = [yt('a'), yt('b')];
+    await playYouTube(tracks, 1);
+    fakeYouTube().fireState(0);
+    expect(engine.getState()).toMatchObject({ index: 1, playing: false });
+    expect(loadedVideos()).toEqual([tracks[1].id]);
+    engine.toggle();
+    expect(fakeYouTube().callsNamed('playVideo')).toHaveLength(1);
+  });
+
+  it('repeat all with one video restarts it in place without loading it again', async () => {
+    await playYouTube([yt('a')]);
+    engine.cycleRepeat();
+    fakeYouTube().fireState(0);
+    expect(fakeYouTube().callsNamed('seekTo').map((call) => call.args)).toEqual([[0, true]]);
+    expect(fakeYouTube().callsNamed('playVideo')).toHaveLength(1);
+    expect(loadedVideos()).toHaveLength(1);
+  });
+
+  it('events of the embedded player are ignored while a track of another source is current', async () => {
+    await playYouTube([yt('a'), audius('x')]);
+    engine.next();
+    fakeYouTube().fireState(1);
+    fakeYouTube().fireState(0);
+    expect(engine.getState()).toMatchObject({ index: 1, playing: false, error: 'Dieser gespeicherte Titel ist nicht mehr verfügbar.' });
+  });
+});
+
+describe('operations', () => {
+  it('playList with the current track restarts it in place and resumes it', async () => {
+    const tracks = [yt('a'), yt('b')];
+    await playYouTube(tracks);
+    fakeYouTube().fireState(2);
+    engine.playList([...tracks], 0);
+    expect(fakeYouTube().callsNamed('seekTo').map((call) => call.args)).toEqual([[0, true]]);
+    expect(fakeYouTube().callsNamed('playVideo')).toHaveLength(1);
+    expect(loadedVideos()).toHaveLength(1);
+  });
+
+  it('playList with another index starts that track and reports it at once while playing', async () => {
+    const tracks = [yt('a'), yt('b'), yt('c')];
+    await playYouTube(tracks);
+    engine.playList(tracks, 2);
+    expect(reports).toEqual([tracks[0].id, tracks[2].id]);
+    expect(engine.getState()).toMatchObject({ index: 2, playing: false, time: 0, duration: 0 });
+    await vi.waitFor(() => expect(loadedVideos()).toEqual([tracks[0].id, tracks[2].id]));
+  });
+
+  it('prev after 3 s seeks to 0, at 3 s moves back', async () => {
+    const tracks = [yt('a'), yt('b')];
+    await playYouTube(tracks, 1);
+    engine.seek(3.5);
+    engine.prev();
+    expect(engine.getState()).toMatchObject({ index: 1, time: 0 });
+    engine.seek(3);
+    engine.prev();
+    expect(engine.getState().index).toBe(0);
+  });
+
+  it('toggle pauses and resumes the embedded player', async () => {
+    await playYouTube([yt('a')]);
+    engine.toggle();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(false));
+    engine.toggle();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().calls.map((call) => call.name).filter((name) => name !== 'setVolume')).toEqual(['loadVideoById', 'pauseVideo', 'playVideo']);
+  });
+
+  it('an audius track shows its error, seek moves only time, and next moves on', async () => {
+    const tracks = [audius('x'), yt('b')];
+    engine.playList(tracks, 0);
+    expect(engine.getState()).toMatchObject({ error: 'Dieser gespeicherte Titel ist nicht mehr verfügbar.', playing: false });
+    engine.seek(42);
+    expect(engine.getState().time).toBe(42);
+    engine.toggle();
+    expect(engine.getState().playing).toBe(false);
+    expect(apiScripts(API_URL)).toHaveLength(0);
+    engine.next();
+    expect(engine.getState()).toMatchObject({ index: 1, error: '' });
+  });
+
+  it('seek on an audius track never touches the embedded player', async () => {
+    await playYouTube([yt('a'), audius('x')]);
+    engine.next();
+    engine.seek(10);
+    expect(fakeYouTube().callsNamed('seekTo')).toEqual([]);
+  });
+
+  it('reads the position of a YouTube track every 500 ms', async () => {
+    await playYouTube([yt('a')]);
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    disconnect();
+    disconnect = engine.connect();
+    fakeYouTube().setTime(12.5);
+    vi.advanceTimersByTime(499);
+    expect(engine.getState().time).toBe(0);
+    vi.advanceTimersByTime(1);
+    expect(engine.getState().time).toBeGreaterThanOrEqual(12.5);
+  });
+
+  it('pauses the embedded player when the page becomes hidden', async () => {
+    await playYouTube([yt('a')]);
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete (document as { visibilityState?: unknown }).visibilityState;
+    expect(fakeYouTube().callsNamed('pauseVideo')).toHaveLength(1);
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(false));
+  });
+
+  it('shuffle, repeat and volume are plain state', () => {
+    engine.setShuffle(true);
+    engine.cycleRepeat();
+    engine.cycleRepeat();
+    engine.setVolume(0.3);
+    expect(engine.getState()).toMatchObject({ shuffle: true, repeat: 'one', volume: 0.3 });
+  });
+});
+
+describe('subscriptions', () => {
+  it('a position change notifies only the progress subscribers', async () => {
+    await playYouTube([yt('a')]);
+    const controls = vi.fn();
+    const progress = vi.fn();
+    engine.subscribeControls(controls);
+    engine.subscribeProgress(progress);
+    const before = engine.getControls();
+    engine.seek(20);
+    expect(progress).toHaveBeenCalledTimes(1);
+    expect(controls).not.toHaveBeenCalled();
+    expect(engine.getControls()).toBe(before);
+    expect(engine.getProgress()).toEqual({ time: 20, duration: 240 });
+    expect(engine.getControls()).not.toHaveProperty('time');
+  });
+});
