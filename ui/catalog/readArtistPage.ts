@@ -34,8 +34,7 @@ export interface ArtistPageAnswer {
 }
 
 const HEADER_KINDS = ['MusicImmersiveHeader', 'MusicVisualHeader', 'MusicHeader'];
-const SHELF = new Set(['MusicShelf']);
-const CAROUSEL = new Set(['MusicCarouselShelf']);
+const SECTION_KINDS = new Set(['MusicShelf', 'MusicCarouselShelf']);
 const PLAYLIST_SHELF = new Set(['MusicPlaylistShelf']);
 
 /**
@@ -71,9 +70,9 @@ export function readArtistPageAnswer(answer: Json): ReadResult<ArtistPageAnswer>
       if (description !== '') page.description = description;
     }
   }
-  const contents = member(answer, 'contents');
-  const shelves = findElements(contents, SHELF);
-  page.sections = [...shelves, ...findElements(contents, CAROUSEL)];
+  const found = findElements(member(answer, 'contents'), SECTION_KINDS);
+  const shelves = found.filter((section) => section.kind === 'MusicShelf');
+  page.sections = [...shelves, ...found.filter((section) => section.kind === 'MusicCarouselShelf')];
   const songList = songListTarget(shelves);
   if (songList) page.songList = songList;
   return { ok: true, value: page };
@@ -81,7 +80,7 @@ export function readArtistPageAnswer(answer: Json): ReadResult<ArtistPageAnswer>
 
 /** Entries of the first playlist shelf of a song-list answer; null when it has none. */
 export function readPlaylistShelfEntries(answer: Json): MusicListItem[] | null {
-  const [shelf] = findElements(member(answer, 'contents'), PLAYLIST_SHELF);
+  const [shelf] = findElements(member(answer, 'contents'), PLAYLIST_SHELF, 1);
   return shelf ? readListItems(member(shelf.data, 'contents')) : null;
 }
 

@@ -94,24 +94,29 @@ export function elementsOf(list: Json): Element[] {
   return elements;
 }
 
-/** Data of every element of the given kinds found anywhere inside `root`, in document order. */
-export function findElements(root: Json, kinds: ReadonlySet<string>): Element[] {
+/** Every element of the given kinds found anywhere inside `root`, in document order, up to `limit`. */
+export function findElements(root: Json, kinds: ReadonlySet<string>, limit = Infinity): Element[] {
   const found: Element[] = [];
   const visit = (value: Json): void => {
     if (Array.isArray(value)) {
-      for (const item of value) visit(item);
+      for (const item of value) {
+        if (found.length >= limit) return;
+        visit(item);
+      }
       return;
     }
     if (!isObject(value)) return;
     let first = true;
     for (const key in value) {
+      if (found.length >= limit) return;
+      const child = value[key];
       if (first) {
+        first = false;
         const kind = normalizeKind(key);
         if (isDroppedKind(kind)) return;
-        if (kinds.has(kind)) found.push({ kind, data: value[key] });
-        first = false;
+        if (kinds.has(kind)) found.push({ kind, data: child });
       }
-      visit(value[key]);
+      if (typeof child === 'object' && child !== null) visit(child);
     }
   };
   visit(root);
