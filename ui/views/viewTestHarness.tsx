@@ -44,9 +44,9 @@ export function storageWith(library: StoredLibrary): MemoryStorage {
 export function PlayerProbe() {
   const { queue, index, shuffle } = usePlayer();
   return (
-    <output data-testid="player-probe" data-shuffle={String(shuffle)}>
+    <div data-testid="player-probe" data-shuffle={String(shuffle)}>
       {queue.length === 0 ? '' : `${queue.map((t) => t.id).join(',')}@${index}`}
-    </output>
+    </div>
   );
 }
 
