@@ -336,7 +336,9 @@ export class PlayerEngine implements PlayerOperations {
     try {
       await media.element.play();
     } catch (error) {
-      if (start.cancelled) return;
+      // A file the element cannot decode has already been reported by its
+      // error event; the refused play request is only its echo.
+      if (start.cancelled || media.element.error) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : failureDescription(error) });
     }
   }

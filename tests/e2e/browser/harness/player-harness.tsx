@@ -1,0 +1,84 @@
+// A page that holds nothing but the player engine, for driving it from
+// browser tests: stored files come from an in-page map, track-start reports
+// feed a history kept by the library's own rule, and the engine, its object
+// URLs and its media element are reachable on `window.__harness`.
+import { useEffect } from 'react';
+import { createRoot } from 'react-dom/client';
+import { PlayerProvider, usePlayer, usePlayerProgress, type PlayerControls, type PlayerProgress } from '../../../../ui/player/PlayerProvider';
+import { recordTrackStart } from '../../../../ui/state/libraryOps';
+import type { Track } from '../../../../ui/state/track';
+
+export interface PlayerHarness {
+  files: Map<string, Blob>;
+  reports: string[];
+  history: Track[];
+  player: PlayerControls | null;
+  progress: PlayerProgress;
+  createdUrls: string[];
+  revokedUrls: string[];
+  /** Every media element the engine asked to play, latest last. */
+  mediaElements: HTMLMediaElement[];
+}
+
+declare global {
+  interface Window {
+    __harness: PlayerHarness;
+  }
+}
+
+const harness: PlayerHarness = {
+  files: new Map(),
+  reports: [],
+  history: [],
+  player: null,
+  progress: { time: 0, duration: 0 },
+  createdUrls: [],
+  revokedUrls: [],
+  mediaElements: [],
+};
+window.__harness = harness;
+
+const createObjectURL = URL.createObjectURL.bind(URL);
+const revokeObjectURL = URL.revokeObjectURL.bind(URL);
+URL.createObjectURL = (object: Blob | MediaSource) => {
+  const url = createObjectURL(object);
+  harness.createdUrls.push(url);
+  return url;
+};
+URL.revokeObjectURL = (url: string) => {
+  harness.revokedUrls.push(url);
+  revokeObjectURL(url);
+};
+const play = HTMLMediaElement.prototype.play;
+HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
+  if (!harness.mediaElements.includes(this)) harness.mediaElements.push(this);
+  return play.call(this);
+};
+
+function Expose() {
+  const player = usePlayer();
+  const progress = usePlayerProgress();
+  harness.player = player;
+  harness.progress = progress;
+  const { bindVideoSlot } = player;
+  useEffect(() => {
+    bindVideoSlot(document.getElementById('video-slot'));
+    return () => bindVideoSlot(null);
+  }, [bindVideoSlot]);
+  return null;
+}
+
+function onTrackStart(track: Track) {
+  harness.reports.push(track.id);
+  harness.history = recordTrackStart(harness.history, track);
+}
+
+async function getLocalFile(id: string): Promise<Blob | undefined> {
+  return harness.files.get(id);
+}
+
+createRoot(document.getElementById('root')!).render(
+  <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile}>
+    <Expose />
+  </PlayerProvider>,
+);
