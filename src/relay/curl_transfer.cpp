@@ -1,6 +1,8 @@
 #include "relay/curl_transfer.hpp"
 
+#include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "relay/relay_messages.hpp"
 #include "relay/utf8_text.hpp"
@@ -9,6 +11,15 @@ namespace kelo::relay {
 namespace {
 
 bool isErrorStatus(long status) { return status >= 400 && status <= 599; }
+
+bool isTlsUrl(std::string_view url) {
+  constexpr std::string_view scheme = "https://";
+  if (url.size() < scheme.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  }
+  return true;
+}
 
 // "Name: value", or "Name;" for an empty value: libcurl reads "Name:" as
 // "remove this header" and would drop it.
@@ -32,7 +43,7 @@ CurlTransfer::CurlTransfer(OutgoingRequest request) : request_(std::move(request
   for (const HeaderField& header : request_.headers) {
     headerList_ = appendOrThrow(headerList_, headerLine(header));
   }
-  // libcurl would add "Accept: */*" and, for bodies over 1 KiB,
+  // libcurl would add "Accept: */*" and, for large bodies,
   // "Expect: 100-continue"; the request carries only its own headers.
   headerList_ = appendOrThrow(headerList_, "Accept:");
   headerList_ = appendOrThrow(headerList_, "Expect:");
@@ -52,9 +63,10 @@ CurlTransfer::CurlTransfer(OutgoingRequest request) : request_(std::move(request
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-  // Wait for a connection that may multiplex rather than open a second one,
-  // so concurrent searches share one HTTP/2 connection.
-  curl_easy_setopt(easy_, CURLOPT_PIPEWAIT, 1L);
+  // Over TLS, wait for a connection that may multiplex rather than open a
+  // second one, so concurrent searches share one HTTP/2 connection. Plain
+  // HTTP never multiplexes here, and waiting would only serialise the calls.
+  if (isTlsUrl(request_.url)) curl_easy_setopt(easy_, CURLOPT_PIPEWAIT, 1L);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeaderLine);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBodyBytes);

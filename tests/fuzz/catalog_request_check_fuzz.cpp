@@ -26,7 +26,37 @@ struct FieldReader {
   }
 };
 
-bool isWellFormedUtf8(std::string_view text) { return kelo::relay::decodeUtf8Lossy(text) == text; }
+// Written apart from the decoder under test: decode by bit patterns, then
+// refuse overlong forms, surrogates and values above U+10FFFF.
+bool isWellFormedUtf8(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+      length = 1, value = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+      return false;
+    }
+    if (pos + length > text.size()) return false;
+    for (size_t i = 1; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(text[pos + i]);
+      if ((byte & 0xC0) != 0x80) return false;
+      value = (value << 6) | (byte & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    pos += length;
+  }
+  return true;
+}
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -49,28 +79,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const kelo::relay::CatalogCheck check = kelo::relay::checkCatalogRequest(window, request);
   if (check.passed()) {
-    require(window == "main" && request.body.size() <= kelo::relay::MAX_BODY_BYTES);
+    require(window == "main" && request.body.size() <= kelo::relay::MAX_BODY_BYTES &&
+            request.clientName.size() <= kelo::relay::MAX_CLIENT_NAME_BYTES &&
+            request.clientVersion.size() <= kelo::relay::MAX_CLIENT_VERSION_BYTES &&
+            request.userAgent.size() <= kelo::relay::MAX_USER_AGENT_BYTES);
     require(check.target == (request.browse ? kelo::relay::CatalogTarget::Browse : kelo::relay::CatalogTarget::Search));
     // Only well-formed JSON passes, and JSON text is UTF-8.
     require(isWellFormedUtf8(request.body));
   }
-  require(kelo::relay::isAcceptableBrowseId(request.body) == false || request.body.starts_with("UC") ||
-          request.body.starts_with("VLOLAK5uy_"));
+  if (kelo::relay::isAcceptableBrowseId(request.clientVersion)) {
+    require(request.clientVersion.starts_with("UC") || request.clientVersion.starts_with("VLOLAK5uy_"));
+    require(request.clientVersion.find_first_of(". \"") == std::string::npos);
+  }
 
-  // Whatever the answer bytes, the decoded text is well-formed UTF-8 and at
-  // most three times as long (one U+FFFD per byte at worst).
+  // Whatever the answer bytes, the decoded text is well-formed UTF-8, at
+  // most three times as long (one U+FFFD per byte at worst), and well-formed
+  // input comes back unchanged.
   const std::string decoded = kelo::relay::decodeUtf8Lossy(request.body);
   require(isWellFormedUtf8(decoded));
   require(decoded.size() <= request.body.size() * 3);
+  if (isWellFormedUtf8(request.body)) require(decoded == request.body);
 
-  const auto trimmed = kelo::relay::trimUnicodeWhiteSpace(decoded);
+  const std::string_view trimmed = kelo::relay::trimUnicodeWhiteSpace(decoded);
   require(isWellFormedUtf8(trimmed));
+  require(kelo::relay::countCodePoints(trimmed) <= kelo::relay::countCodePoints(decoded));
 
   const auto headers = kelo::relay::buildCatalogHeaders(request, "https://music.example");
   if (headers) {
     for (const auto& header : *headers) {
-      require(header.value.find_first_of("\r\n", 0) == std::string::npos);
-      require(header.value.find('\0') == std::string::npos);
+      for (const char c : header.value) {
+        const auto byte = static_cast<unsigned char>(c);
+        require(byte == '\t' || (byte >= 0x20 && byte != 0x7F));
+      }
     }
   }
   return 0;

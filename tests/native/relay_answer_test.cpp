@@ -76,6 +76,9 @@ struct StatusCase {
   std::string text;
 };
 
+// Test names already describe the case; print only that.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class RelayStatusTest : public RelayLoopbackTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(RelayStatusTest, MapsTheAnswerStatus) {
@@ -142,6 +145,9 @@ struct InjectionCase {
   std::string clientVersion;
   std::string userAgent;
 };
+
+// Test names already describe the case; print only that.
+void PrintTo(const InjectionCase& c, std::ostream* os) { *os << c.name; }
 
 class RelayHeaderInjectionTest : public RelayLoopbackTest, public ::testing::WithParamInterface<InjectionCase> {};
 

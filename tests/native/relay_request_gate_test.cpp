@@ -41,6 +41,9 @@ struct GateCase {
   std::string window = "main";
 };
 
+// Test names already describe the case; print only that.
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
 CatalogRequest withClientName(CatalogRequest request, std::string value) {
   request.clientName = std::move(value);
   return request;

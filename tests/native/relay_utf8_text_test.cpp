@@ -15,6 +15,9 @@ struct DecodeCase {
   std::string expected;
 };
 
+// Test names already describe the case; print only that.
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class DecodeUtf8LossyTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeUtf8LossyTest, ReplacesEachMaximalSubpartWithOneReplacementCharacter) {
@@ -52,6 +55,9 @@ struct TrimCase {
   std::string text;
   std::string expected;
 };
+
+// Test names already describe the case; print only that.
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 
 class TrimUnicodeWhiteSpaceTest : public ::testing::TestWithParam<TrimCase> {};
 
