@@ -76,10 +76,13 @@ export function createMediaElement(doc: Document, kind: MediaKind, volume: numbe
 
 /** True when the webview refused to play because the user has not interacted with the page yet. */
 export function isAutoplayRefusal(error: unknown): boolean {
-  return error instanceof Error ? error.name === 'NotAllowedError' : (error as { name?: unknown })?.name === 'NotAllowedError';
+  return (error as { name?: unknown } | null)?.name === 'NotAllowedError';
 }
 
+/** The platform's own wording of a failure (a DOMException is not an Error in every realm). */
 export function failureDescription(error: unknown): string {
-  if (error instanceof Error) return error.message || error.name;
+  const { message, name } = (error ?? {}) as { message?: unknown; name?: unknown };
+  if (typeof message === 'string' && message) return message;
+  if (typeof name === 'string' && name) return name;
   return String(error);
 }

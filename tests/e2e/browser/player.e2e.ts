@@ -129,6 +129,73 @@ describe('stored files', () => {
   });
 });
 
+describe('repeat, restart and media controls', () => {
+  it('repeat "one" restarts a stored file in place from 0 with the same object URL', async () => {
+    const a = localTrack('a');
+    await storeFile(page, a.id, 'short-a.wav');
+    await page.evaluate(() => {
+      window.__harness.player!.cycleRepeat();
+      window.__harness.player!.cycleRepeat();
+    });
+    await playList(page, [a, localTrack('b')], 0);
+    await pollState().toMatchObject({ playing: true });
+    // The element pauses at its end and sounds again: one report per start.
+    await expect.poll(reports, { timeout: 10_000 }).toEqual([a.id, a.id]);
+    await pollState().toMatchObject({ index: 0, playing: true });
+    expect(await harnessValue(() => window.__harness.createdUrls.length)).toBe(1);
+    expect(await harnessValue(() => window.__harness.revokedUrls.length)).toBe(0);
+  });
+
+  it('playList of the current track restarts it from 0 and resumes it without loading it again', async () => {
+    const long = localTrack('long');
+    await storeFile(page, long.id, 'long.wav');
+    await playList(page, [long], 0);
+    await expect.poll(() => seen(page).then((state) => state.time)).toBeGreaterThan(0.5);
+    await page.evaluate(() => window.__harness.player!.toggle());
+    await pollState().toMatchObject({ playing: false });
+    await playList(page, [{ ...long }], 0);
+    await pollState().toMatchObject({ playing: true });
+    expect((await seen(page)).time).toBeLessThan(0.5);
+    expect(await harnessValue(() => window.__harness.createdUrls.length)).toBe(1);
+  });
+
+  it('offers play, pause, next, previous and seek to the media controls while a stored file is current, and nothing for YouTube', async () => {
+    const [a, b] = [localTrack('long'), localTrack('b')];
+    await storeFile(page, a.id, 'long.wav');
+    await storeFile(page, b.id, 'long.wav');
+    const video = youtubeTrack('yt1');
+    await playList(page, [a, b, video], 0);
+    await pollState().toMatchObject({ currentId: a.id, playing: true });
+    expect(await harnessValue(() => Object.keys(window.__harness.sessionHandlers).sort())).toEqual(['nexttrack', 'pause', 'play', 'previoustrack', 'seekto']);
+
+    await page.evaluate(() => window.__harness.sessionHandlers.pause!({ action: 'pause' }));
+    await pollState().toMatchObject({ playing: false });
+    expect(await page.evaluate(() => navigator.mediaSession.playbackState)).toBe('paused');
+    await page.evaluate(() => window.__harness.sessionHandlers.seekto!({ action: 'seekto', seekTime: 12 }));
+    expect(await harnessValue(() => window.__harness.mediaElements[0].currentTime)).toBe(12);
+    await page.evaluate(() => window.__harness.sessionHandlers.play!({ action: 'play' }));
+    await pollState().toMatchObject({ playing: true });
+    expect(await page.evaluate(() => navigator.mediaSession.playbackState)).toBe('playing');
+
+    await page.evaluate(() => window.__harness.sessionHandlers.nexttrack!({ action: 'nexttrack' }));
+    await pollState().toMatchObject({ currentId: b.id, playing: true });
+    expect(await page.evaluate(() => navigator.mediaSession.metadata?.title)).toBe(b.title);
+    // The previous-track action moves back even past 3 s.
+    await expect.poll(() => seen(page).then((state) => state.time)).toBeGreaterThan(0.2);
+    await page.evaluate(() => window.__harness.player!.seek(10));
+    await page.evaluate(() => window.__harness.sessionHandlers.previoustrack!({ action: 'previoustrack' }));
+    await pollState().toMatchObject({ currentId: a.id });
+
+    await playList(page, [a, b, video], 2);
+    await pollState().toMatchObject({ currentId: video.id, playing: true });
+    expect(await harnessValue(() => Object.keys(window.__harness.sessionHandlers))).toEqual([]);
+    expect(await page.evaluate(() => ({ metadata: navigator.mediaSession.metadata, state: navigator.mediaSession.playbackState }))).toEqual({
+      metadata: null,
+      state: 'none',
+    });
+  });
+});
+
 describe('tracks that are not stored files', () => {
   it('an "audius" track shows its error, seek moves only the time, and next moves on', async () => {
     const a = localTrack('a');

@@ -18,6 +18,8 @@ export interface PlayerHarness {
   revokedUrls: string[];
   /** Every media element the engine asked to play, latest last. */
   mediaElements: HTMLMediaElement[];
+  /** The media control handlers installed right now, by action. */
+  sessionHandlers: Partial<Record<MediaSessionAction, MediaSessionActionHandler>>;
 }
 
 declare global {
@@ -35,6 +37,7 @@ const harness: PlayerHarness = {
   createdUrls: [],
   revokedUrls: [],
   mediaElements: [],
+  sessionHandlers: {},
 };
 window.__harness = harness;
 
@@ -53,6 +56,13 @@ const play = HTMLMediaElement.prototype.play;
 HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
   if (!harness.mediaElements.includes(this)) harness.mediaElements.push(this);
   return play.call(this);
+};
+
+const setActionHandler = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
+navigator.mediaSession.setActionHandler = (action, handler) => {
+  setActionHandler(action, handler);
+  if (handler) harness.sessionHandlers[action] = handler;
+  else delete harness.sessionHandlers[action];
 };
 
 function Expose() {

@@ -1,0 +1,107 @@
+// @vitest-environment jsdom
+// How the engine words refusals of the media element. The headless browser
+// used by the browser tests always allows playback, so the webview's refusals
+// are played here by the element's play() of jsdom, replaced per case.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Track } from '../state/track';
+import { PlayerEngine } from './playerEngine';
+import { createYouTubeAdapter } from './youtubeAdapter';
+import { resetYouTubeWindow } from './youtubeTestKit';
+
+const local: Track = { id: 'local:' + 'a'.repeat(64), title: 'a', artist: '', thumb: '/favicon.svg', source: 'local' };
+const stream: Track = {
+  id: 'commons:a',
+  title: 'a',
+  artist: '',
+  thumb: '/favicon.svg',
+  source: 'commons',
+  stream: 'https://upload.wikimedia.org/wikipedia/commons/a/ab/A.ogg',
+};
+
+const refusal = (name: string, message = 'refused') => new DOMException(message, name);
+
+let engine: PlayerEngine;
+let disconnect: () => void;
+let play: ReturnType<typeof vi.fn>;
+
+beforeEach(() => {
+  resetYouTubeWindow();
+  play = vi.fn(() => Promise.resolve());
+  vi.spyOn(HTMLMediaElement.prototype, 'play').mockImplementation(play as () => Promise<void>);
+  vi.spyOn(HTMLMediaElement.prototype, 'pause').mockImplementation(() => {});
+  vi.spyOn(HTMLMediaElement.prototype, 'load').mockImplementation(() => {});
+  URL.createObjectURL = vi.fn(() => 'blob:test/1');
+  URL.revokeObjectURL = vi.fn();
+  engine = new PlayerEngine(
+    { onTrackStart: () => {}, getLocalFile: async () => new Blob(['x']) },
+    { youtube: createYouTubeAdapter({ apiUrl: 'https://yt.invalid/api' }), mediaSession: null },
+  );
+  disconnect = engine.connect();
+});
+afterEach(() => {
+  disconnect();
+  vi.restoreAllMocks();
+});
+
+describe('refused starts', () => {
+  it.each([
+    ['a stored file, autoplay refusal', local, refusal('NotAllowedError'), 'Tippe auf Abspielen.'],
+    ['a stored file, other failure', local, refusal('AbortError', 'The play() request was interrupted.'), 'The play() request was interrupted.'],
+    ['a stream, autoplay refusal', stream, refusal('NotAllowedError'), 'Tippe auf Abspielen.'],
+    ['a stream, other failure', stream, refusal('NotSupportedError'), 'Der Audiostream konnte nicht gestartet werden.'],
+  ])('%s', async (_name, track, failure, message) => {
+    play.mockImplementation(() => Promise.reject(failure));
+    engine.playList([track], 0);
+    await vi.waitFor(() => expect(engine.getState().error).toBe(message));
+    expect(engine.getState().playing).toBe(false);
+  });
+
+  it('drops the refusal of a start that was superseded', async () => {
+    let refuse!: (error: unknown) => void;
+    play.mockImplementationOnce(() => new Promise((_resolve, reject) => (refuse = reject)));
+    engine.playList([stream, local], 0);
+    engine.next();
+    refuse(refusal('NotAllowedError'));
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(2));
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    expect(engine.getState().error).toBe('');
+  });
+
+  it('a toggle that cannot resume the element says so', async () => {
+    engine.playList([local], 0);
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(1));
+    play.mockImplementation(() => Promise.reject(refusal('NotAllowedError')));
+    vi.spyOn(HTMLMediaElement.prototype, 'paused', 'get').mockReturnValue(true);
+    engine.toggle();
+    await vi.waitFor(() => expect(engine.getState().error).toBe('Wiedergabe konnte nicht gestartet werden.'));
+  });
+});
+
+describe('chooseOutput', () => {
+  it('is offered only where an output can be picked and routed, and for tracks with a source', async () => {
+    const setSinkId = vi.fn(() => Promise.resolve());
+    Object.defineProperty(HTMLMediaElement.prototype, 'setSinkId', { configurable: true, value: setSinkId });
+    Object.defineProperty(navigator, 'mediaDevices', {
+      configurable: true,
+      value: { selectAudioOutput: vi.fn(() => Promise.resolve({ deviceId: 'speaker-2' })) },
+    });
+    try {
+      const routed = new PlayerEngine(
+        { onTrackStart: () => {}, getLocalFile: async () => new Blob(['x']) },
+        { youtube: createYouTubeAdapter({ apiUrl: 'https://yt.invalid/api' }), mediaSession: null },
+      );
+      expect(routed.getControls().chooseOutput).toBeUndefined();
+      routed.playList([local], 0);
+      const chooseOutput = routed.getControls().chooseOutput;
+      expect(chooseOutput).toBeTypeOf('function');
+      await chooseOutput!();
+      expect(setSinkId).toHaveBeenCalledWith('speaker-2');
+      routed.playList([{ id: 'aaaaaaaaaaa', title: 'v', artist: '', thumb: '/favicon.svg' }], 0);
+      expect(routed.getControls().chooseOutput).toBeUndefined();
+    } finally {
+      delete (HTMLMediaElement.prototype as { setSinkId?: unknown }).setSinkId;
+      delete (navigator as { mediaDevices?: unknown }).mediaDevices;
+    }
+    expect(engine.getControls().chooseOutput).toBeUndefined();
+  });
+});
