@@ -1,0 +1,111 @@
+// The search page in headless Chromium on the built UI: quick search over the
+// real recorded YouTube Music answers, playback through the fake IFrame API,
+// pasted links, and coming back from an artist.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import {
+  expectedTracksAndArtists,
+  fixturesPresent,
+  installFakeCatalog,
+  loadedVideoIds,
+  quickSearch,
+  rowTitles,
+  type FakeCatalog,
+} from './searchFakeCatalog';
+
+describe.skipIf(!fixturesPresent)('search page', () => {
+  let server: PreviewServer;
+  let browser: BrowserSession;
+  let catalog: FakeCatalog;
+  let page: Page;
+
+  beforeAll(async () => {
+    server = await startPreviewServer();
+    browser = await launchBrowser(server.origin);
+    catalog = await installFakeCatalog(browser.context);
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+  beforeEach(async () => {
+    catalog.searches.length = 0;
+    page = await browser.context.newPage();
+    await page.goto(server.origin + '/');
+  });
+  afterEach(async () => {
+    await page?.close();
+  });
+
+  const artistButtons = () => page.locator('.search-artists .artist-result');
+  const pressedChip = () => page.locator('[aria-label="Suchfilter"] [aria-pressed="true"]').textContent();
+
+  it('lists songs first, then videos, and the first five artists; a second submit searches again and keeps the filter', async () => {
+    const expected = await expectedTracksAndArtists();
+    await quickSearch(page, 'beatles');
+    await expect.poll(() => rowTitles(page)).toEqual(expected.tracks.map((t) => t.title));
+    const kinds = expected.tracks.map((t) => t.kind);
+    expect(kinds.indexOf('video')).toBeGreaterThan(0);
+    expect(kinds.slice(kinds.indexOf('video'))).not.toContain('song');
+    expect(await artistButtons().allTextContents()).toEqual(expected.artists.slice(0, 5).map((a) => `${a.name}↗`));
+    expect(catalog.searches.map((s) => s.filter).sort()).toEqual(['artist', 'song', 'video']);
+    expect(new Set(catalog.searches.map((s) => s.query))).toEqual(new Set(['beatles']));
+    await screenshot(page, 'views-search-wide');
+
+    await page.getByRole('button', { name: 'Songs', exact: true }).click();
+    const songs = expected.tracks.filter((t) => t.kind !== 'video').map((t) => t.title);
+    await expect.poll(() => rowTitles(page)).toEqual(songs);
+    await page.getByLabel('Schnellsuche').press('Enter');
+    await expect.poll(() => catalog.searches.length).toBe(6);
+    await expect.poll(() => rowTitles(page)).toEqual(songs);
+    expect(await pressedChip()).toBe('Songs');
+
+    await page.setViewportSize({ width: 400, height: 850 });
+    await expect.poll(() => page.locator('.catalog-search').isVisible()).toBe(true);
+    expect(await page.locator('.studio-toolbar').isVisible()).toBe(false);
+    await screenshot(page, 'views-search-narrow');
+    await page.setViewportSize({ width: 1320, height: 850 });
+  });
+
+  it('plays a clicked row in the embedded player host', async () => {
+    await quickSearch(page, 'beatles');
+    await page.locator('main.content .row', { hasText: 'Ticket To Ride (2023 Mix)' }).click();
+    await expect.poll(() => loadedVideoIds(page)).toEqual(['uxb_mysjpFM']);
+    expect(await page.evaluate(() => (window as unknown as { __fakeYT: { constructed: Array<{ elementId: string }> } }).__fakeYT.constructed[0].elementId)).toBe('yt-host');
+    await expect.poll(() => page.locator('.desktop-track .title').textContent()).toBe('Ticket To Ride (2023 Mix)');
+    await expect.poll(() => page.locator('main.content .row.active .title').textContent()).toBe('Ticket To Ride (2023 Mix)');
+  });
+
+  it('plays a pasted watch link at once without touching the stored search', async () => {
+    await quickSearch(page, 'beatles');
+    await expect.poll(() => rowTitles(page).then((rows) => rows.length)).toBeGreaterThan(0);
+    const stored = () => page.evaluate(() => [sessionStorage.getItem('lastQ'), sessionStorage.getItem('keloSearchResultsV2')?.length ?? 0]);
+    const before = await stored();
+    expect(before[0]).toBe('beatles');
+
+    await quickSearch(page, '  https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s ');
+    await expect.poll(() => loadedVideoIds(page)).toEqual(['dQw4w9WgXcQ']);
+    expect(await rowTitles(page)).toEqual(['YouTube-Video']);
+    expect(await stored()).toEqual(before);
+    expect(catalog.searches).toHaveLength(3);
+  });
+
+  it('shows the same results after leaving for an artist and coming back, with the filter back at "Alle"', async () => {
+    await quickSearch(page, 'beatles');
+    await expect.poll(() => artistButtons().count()).toBe(5);
+    const rowsBefore = await rowTitles(page);
+    await page.getByRole('button', { name: 'Künstler', exact: true }).click();
+    await expect.poll(() => artistButtons().count()).toBeGreaterThan(5);
+    await artistButtons().first().click();
+    await expect.poll(() => page.locator('main.content h1').textContent()).toBe('The Beatles');
+    await page.getByRole('button', { name: 'Zurück' }).click();
+
+    await expect.poll(() => page.locator('main.content h1').textContent()).toBe('Suche');
+    expect(await rowTitles(page)).toEqual(rowsBefore);
+    expect(await artistButtons().count()).toBe(5);
+    expect(await page.getByLabel('Musik suchen').inputValue()).toBe('beatles');
+    expect(await pressedChip()).toBe('Alle');
+    expect(catalog.searches).toHaveLength(3);
+  });
+});
