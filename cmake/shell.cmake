@@ -1,0 +1,108 @@
+# The desktop shell: window, tray, bridge, stored UI files, notifications,
+# and its native tests. Platform-free logic is one library (kelo_shell_core)
+# so the tests need no display; GTK/WebKit code is another.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
+pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
+pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
+pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
+
+set(KELO_WARNINGS $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
+set(KELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(KELO_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+file(MAKE_DIRECTORY ${KELO_GENERATED_DIR})
+
+# --- build-time generator ----------------------------------------------------
+add_executable(kelo_embed tools/embed/embed.cpp)
+target_link_libraries(kelo_embed PRIVATE PkgConfig::BROTLI_ENC)
+target_compile_options(kelo_embed PRIVATE ${KELO_WARNINGS})
+
+if(NOT EXISTS ${KELO_DIST_DIR}/index.html)
+  message(FATAL_ERROR "dist/ holds no UI build; run `make ui` first")
+endif()
+# CONFIGURE_DEPENDS re-globs on every build, so added or removed UI files
+# re-run the embed step as well as changed ones.
+file(GLOB_RECURSE KELO_DIST_FILES CONFIGURE_DEPENDS ${KELO_DIST_DIR}/*)
+add_custom_command(
+  OUTPUT ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+  COMMAND kelo_embed assets ${KELO_DIST_DIR} ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+  DEPENDS kelo_embed ${KELO_DIST_FILES}
+  COMMENT "Embedding dist/ (Brotli)"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${KELO_GENERATED_DIR}/bridge_bootstrap_js.cpp
+  COMMAND kelo_embed text BRIDGE_BOOTSTRAP_JS ${PROJECT_SOURCE_DIR}/src/bridge/bootstrap.js
+          ${KELO_GENERATED_DIR}/bridge_bootstrap_js.cpp
+  DEPENDS kelo_embed ${PROJECT_SOURCE_DIR}/src/bridge/bootstrap.js
+  COMMENT "Embedding the bridge bootstrap"
+  VERBATIM)
+
+# --- platform-free shell logic -------------------------------------------------
+add_library(kelo_shell_core STATIC
+  src/app/hide_on_close.cpp
+  src/app/tray_menu.cpp
+  src/assets/asset_table.cpp
+  src/assets/content_type.cpp
+  src/bridge/arguments.cpp
+  src/bridge/bootstrap_script.cpp
+  src/bridge/bridge.cpp
+  src/bridge/event_hub.cpp
+  src/bridge/ui_permissions.cpp
+  src/config/search_origin.cpp
+  src/notify/import_notification.cpp
+  ${KELO_GENERATED_DIR}/bridge_bootstrap_js.cpp
+)
+target_include_directories(kelo_shell_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kelo_shell_core PUBLIC nlohmann_json::nlohmann_json PkgConfig::BROTLI_DEC)
+target_compile_options(kelo_shell_core PRIVATE ${KELO_WARNINGS})
+if(KELO_AUTOMATION)
+  target_compile_definitions(kelo_shell_core PUBLIC KELO_AUTOMATION)
+endif()
+
+# --- GTK / WebKitGTK / AppIndicator / libnotify ------------------------------
+add_library(kelo_shell_gtk STATIC
+  src/platform/gtk/asset_server.cpp
+  src/platform/gtk/bridge_transport.cpp
+  src/platform/gtk/gtk_shell.cpp
+  src/platform/gtk/libnotify_notifier.cpp
+  src/platform/gtk/main_thread.cpp
+  src/platform/gtk/main_window.cpp
+  src/platform/gtk/tray_indicator.cpp
+  src/platform/gtk/web_context.cpp
+)
+target_link_libraries(kelo_shell_gtk PUBLIC kelo_shell_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP
+                                            PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY)
+target_compile_options(kelo_shell_gtk PRIVATE ${KELO_WARNINGS})
+
+# --- the program ---------------------------------------------------------------
+add_executable(kelo-deved
+  src/main.cpp
+  src/app/search_request_command.cpp
+  ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+)
+target_link_libraries(kelo-deved PRIVATE kelo_shell_gtk kelo_relay)
+target_compile_options(kelo-deved PRIVATE ${KELO_WARNINGS})
+set_target_properties(kelo-deved PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(kelo-deved PRIVATE $<$<CONFIG:Release>:-s>)
+install(TARGETS kelo-deved RUNTIME DESTINATION bin)
+
+# --- native tests ----------------------------------------------------------------
+add_executable(kelo_shell_tests
+  tests/native/asset_table_test.cpp
+  tests/native/content_type_test.cpp
+  tests/native/embedded_dist_round_trip_test.cpp
+  tests/native/bridge_dispatch_test.cpp
+  tests/native/notify_import_test.cpp
+  tests/native/tray_menu_test.cpp
+  tests/native/hide_on_close_test.cpp
+  ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+)
+target_link_libraries(kelo_shell_tests PRIVATE kelo_shell_core PkgConfig::BROTLI_ENC GTest::gtest_main)
+target_compile_definitions(kelo_shell_tests PRIVATE KELO_DIST_DIR="${KELO_DIST_DIR}")
+target_compile_options(kelo_shell_tests PRIVATE ${KELO_WARNINGS})
+gtest_discover_tests(kelo_shell_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

@@ -1,0 +1,65 @@
+// Program entry: the start-up sequence, in its fixed order. Everything else
+// lives in app/, bridge/, notify/ and platform/.
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/search_request_command.hpp"
+#include "assets/embedded_assets.hpp"
+#include "bridge/bootstrap_script.hpp"
+#include "bridge/bridge.hpp"
+#include "config/search_origin.hpp"
+#include "config/shell_config.hpp"
+#include "notify/import_notification.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/libnotify_notifier.hpp"
+#include "platform/gtk/main_thread.hpp"
+#include "relay/relay.hpp"
+
+namespace {
+
+[[noreturn]] void stop(const char* what, const std::string& description) {
+  std::cerr << what << ": " << description << std::endl;
+  std::exit(EXIT_FAILURE);
+}
+
+constexpr const char* RELAY_FAILED = "YouTube-Music-Suche konnte nicht initialisiert werden";
+constexpr const char* SHELL_FAILED = "KELO DEVED konnte nicht gestartet werden";
+
+}  // namespace
+
+int main() {
+  using namespace kelo;
+
+  // 1. The one HTTP client of the run, before anything else.
+  std::shared_ptr<relay::RelayClient> relayClient;
+  try {
+    relayClient = relay::RelayClient::create();
+  } catch (const std::exception& error) {
+    stop(RELAY_FAILED, error.what());
+  }
+
+  // 2. Shared shell state: the relay client is held for the whole run by the
+  //    command that uses it.
+  // 3. Services for the page: desktop notifications. (The self-updater is
+  //    not part of this build yet.)
+  if (!platform::gtk::LibnotifyNotifier::install(config::PRODUCT_NAME)) {
+    stop(SHELL_FAILED, "the notification service could not be set up");
+  }
+  platform::gtk::LibnotifyNotifier notifier;
+
+  // 4. The program's own two commands.
+  bridge::Bridge bridge(bridge::newCallToken(), platform::gtk::postToMainThread);
+  app::registerSearchRequest(bridge, relayClient, config::searchTargetOrigin());
+  notify::registerNotifyImport(bridge, notifier);
+
+  // 5./6. Configuration and the stored UI files; the start-up hook and
+  //    close-to-tray are wired inside the shell.
+  const assets::AssetTable assets(assets::embeddedAssets());
+  platform::gtk::GtkShell shell(bridge, assets);
+
+  // 7. Build the shell and run its loop; 8. happens once the loop is ready.
+  if (auto error = shell.build()) stop(SHELL_FAILED, *error);
+  return shell.run();
+}

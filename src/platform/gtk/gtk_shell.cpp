@@ -1,0 +1,159 @@
+#include "platform/gtk/gtk_shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <variant>
+
+#include <unistd.h>
+
+#include "app/hide_on_close.hpp"
+#include "app/tray_menu.hpp"
+#include "bridge/event_hub.hpp"
+#include "config/shell_config.hpp"
+#include "platform/gtk/asset_server.hpp"
+#include "platform/gtk/bridge_transport.hpp"
+#include "platform/gtk/main_window.hpp"
+#include "platform/gtk/tray_indicator.hpp"
+#include "platform/gtk/web_context.hpp"
+
+namespace kelo::platform::gtk {
+namespace {
+
+constexpr const char* ICON_ASSET = "/icon-512.png";
+
+GdkPixbuf* pixbufFrom(const std::string& bytes) {
+  auto* loader = gdk_pixbuf_loader_new();
+  GdkPixbuf* pixbuf = nullptr;
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf) g_object_ref(pixbuf);
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+[[noreturn]] void failStartUp(const std::string& diagnostic) {
+  std::cerr << diagnostic << std::endl;
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+GtkShell::GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets) : bridge_(bridge), assets_(assets) {}
+
+GtkShell::~GtkShell() {
+  tray_.reset();
+  window_.reset();
+  server_.reset();
+  if (context_) g_object_unref(context_);
+}
+
+std::optional<std::string> GtkShell::build() {
+  // The program takes no command-line arguments, GTK's own included.
+  if (!gtk_init_check(nullptr, nullptr)) return "GTK could not be initialised (no display?)";
+  dataDir_ = std::string(g_get_user_data_dir()) + "/" + config::IDENTIFIER;
+  if (g_mkdir_with_parents(dataDir_.c_str(), 0700) != 0) return "cannot create the data folder " + dataDir_;
+  context_ = createWebContext(dataDir_);
+  allowAutomation(context_, [this]() -> WebKitWebView* { return window_ ? window_->webView() : nullptr; });
+
+  auto started = AssetServer::start(assets_, config::ASSET_SERVER_PORT, config::ASSET_SERVER_PORT_ATTEMPTS);
+  if (auto* error = std::get_if<std::string>(&started)) return "the page server could not start: " + *error;
+  server_ = std::move(std::get<std::unique_ptr<AssetServer>>(started));
+  return std::nullopt;
+}
+
+int GtkShell::run() {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer self) -> gboolean {
+        static_cast<GtkShell*>(self)->startUp();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+  loopRunning_ = true;
+  gtk_main();
+  loopRunning_ = false;
+  return exitStatus_;
+}
+
+std::string GtkShell::writeTrayIcon() const {
+  const auto icon = assets_.serve(ICON_ASSET);
+  if (!icon || icon->path != ICON_ASSET) return {};
+  // The indicator takes a file; written beside the webview data, replaced
+  // atomically so a second instance never reads half a file.
+  const std::string path = dataDir_ + "/kelo-deved-tray.png";
+  const std::string partial = path + ".part-" + std::to_string(getpid());
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(icon->bytes.data(), static_cast<std::streamsize>(icon->bytes.size()));
+    if (!out) return {};
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) return {};
+  return path;
+}
+
+void GtkShell::startUp() {
+  const std::string origin = "http://localhost:" + std::to_string(server_->port());
+  GdkPixbuf* icon = nullptr;
+  if (const auto iconFile = assets_.serve(ICON_ASSET); iconFile && iconFile->path == ICON_ASSET) {
+    icon = pixbufFrom(iconFile->bytes);
+  }
+  window_ = std::make_unique<GtkMainWindow>(MainWindowSetup{
+      .window = config::MAIN_WINDOW,
+      .context = context_,
+      .bridge = &bridge_,
+      .pageUrl = server_->pageUrl(),
+      .pageOrigin = origin,
+      .icon = icon,
+      .onCloseRequested =
+          [this] {
+            return window_ && app::hideOnClose(app::WindowEventKind::CloseRequested, *window_) ==
+                                  app::CloseOutcome::CancelClose;
+          },
+      .onDestroyed =
+          [this] {
+            // With no window left the program ends.
+            requestExit(0);
+          },
+  });
+  if (icon) g_object_unref(icon);
+  if (!window_->alive() || !window_->webView()) failStartUp("KELO DEVED: the main window could not be created");
+
+  tray_ = std::make_unique<TrayIndicator>(config::IDENTIFIER, app::TRAY_TOOLTIP, writeTrayIcon(), app::TRAY_ITEMS,
+                                          [this](std::string_view itemId) {
+                                            app::handleTrayMenuItem(itemId, *this, *this, *this);
+                                          });
+}
+
+AppWindow* GtkShell::find(std::string_view label) {
+  if (window_ && window_->alive() && window_->label() == label) return window_.get();
+  return nullptr;
+}
+
+void GtkShell::emitToAll(std::string_view event, const nlohmann::json& payload) {
+  if (!window_ || !window_->alive()) return;
+  const auto ids = bridge_.events().listenersOf(window_->label(), event);
+  if (ids.empty()) return;
+  runEventScript(window_->webView(), bridge::eventDispatchScript(event, ids, payload));
+}
+
+bool GtkShell::requestExit(int status) {
+  if (!loopRunning_ || gtk_main_level() == 0) return false;
+  exitStatus_ = status;
+  gtk_main_quit();
+  return true;
+}
+
+void GtkShell::exitNow(int status) {
+  tray_.reset();
+  std::exit(status);
+}
+
+}  // namespace kelo::platform::gtk

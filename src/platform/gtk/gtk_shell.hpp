@@ -1,0 +1,56 @@
+// The running desktop shell on GTK: event loop, the window `main`, the tray
+// icon. The platform-free rules (tray menu, close-to-tray) decide; this
+// class carries them out.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "assets/embedded_assets.hpp"
+#include "bridge/bridge.hpp"
+#include "platform/app_control.hpp"
+#include "platform/window.hpp"
+
+namespace kelo::platform::gtk {
+
+class AssetServer;
+class GtkMainWindow;
+class TrayIndicator;
+
+class GtkShell final : public WindowDirectory, public EventSender, public AppLifecycle {
+ public:
+  GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets);
+  ~GtkShell() override;
+
+  // Initialises GTK, the webview context and the asset server. The error's
+  // description when the shell cannot be built.
+  std::optional<std::string> build();
+  // Opens the window and the tray once the loop is ready, then runs the
+  // loop until the program ends; returns the exit status. A failure to
+  // create the window or tray ends the process with a diagnostic.
+  int run();
+
+  AppWindow* find(std::string_view label) override;
+  void emitToAll(std::string_view event, const nlohmann::json& payload) override;
+  bool requestExit(int status) override;
+  [[noreturn]] void exitNow(int status) override;
+
+ private:
+  void startUp();
+  std::string writeTrayIcon() const;
+
+  bridge::Bridge& bridge_;
+  const assets::AssetTable& assets_;
+  std::string dataDir_;
+  WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<AssetServer> server_;
+  std::unique_ptr<GtkMainWindow> window_;
+  std::unique_ptr<TrayIndicator> tray_;
+  int exitStatus_ = 0;
+  bool loopRunning_ = false;
+};
+
+}  // namespace kelo::platform::gtk

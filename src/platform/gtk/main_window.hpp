@@ -1,0 +1,56 @@
+// The window `main`: a GTK window holding the webview with the UI page.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "config/shell_config.hpp"
+#include "platform/window.hpp"
+
+namespace kelo::platform::gtk {
+
+struct MainWindowSetup {
+  config::WindowConfig window;
+  WebKitWebContext* context;
+  bridge::Bridge* bridge;
+  std::string pageUrl;     // http://localhost:<port>/
+  std::string pageOrigin;  // http://localhost:<port>
+  GdkPixbuf* icon;         // may be null
+  std::function<bool()> onCloseRequested;  // true: keep the window (close cancelled)
+  std::function<void()> onDestroyed;
+};
+
+class GtkMainWindow final : public AppWindow {
+ public:
+  // Builds the window and starts loading the page. Main thread.
+  explicit GtkMainWindow(MainWindowSetup setup);
+  ~GtkMainWindow() override;
+  GtkMainWindow(const GtkMainWindow&) = delete;
+  GtkMainWindow& operator=(const GtkMainWindow&) = delete;
+
+  std::string_view label() const override { return setup_.window.label; }
+  bool show() override;
+  bool unminimize() override;
+  bool focus() override;
+  bool hide() override;
+
+  WebKitWebView* webView() const { return webView_; }
+  bool alive() const { return window_ != nullptr; }
+
+ private:
+  static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static void onDestroy(GtkWidget*, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  bool isOwnPage(const char* uri) const;
+
+  MainWindowSetup setup_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* webView_ = nullptr;
+};
+
+}  // namespace kelo::platform::gtk
