@@ -113,3 +113,23 @@ describe('player events', () => {
     expect(seen).toEqual([expected]);
   });
 });
+
+describe('creating the player', () => {
+  it('forgets a creation that failed, so the next start creates the player', async () => {
+    document.body.innerHTML = '';
+    serveFakeYouTubeApi({ holdApiReady: true });
+    const namespace = window.YT!;
+    const RealPlayer = namespace.Player;
+    let attempts = 0;
+    namespace.Player = function (this: unknown, ...args: ConstructorParameters<typeof RealPlayer>) {
+      attempts += 1;
+      if (attempts === 1) throw new Error('Invalid host element');
+      return new RealPlayer(...args);
+    } as unknown as typeof RealPlayer;
+    const adapter = createYouTubeAdapter({ apiUrl: API_URL });
+    await expect(adapter.ensureYouTubePlayer()).rejects.toThrow(YOUTUBE_UNREACHABLE);
+    const player = await adapter.ensureYouTubePlayer();
+    expect(player).toBe(adapter.readyPlayer());
+    expect(attempts).toBe(2);
+  });
+});

@@ -123,8 +123,8 @@ export function createYouTubeAdapter(options: YouTubeAdapterOptions = {}): YouTu
   }
 
   function createPlayer(namespace: YouTubeNamespace): Promise<YouTubePlayer> {
-    return new Promise<YouTubePlayer>((resolve) => {
-      new namespace.Player(hostElementId, {
+    return new Promise<YouTubePlayer>((resolve, reject) => {
+      const options: YouTubePlayerOptions = {
         width: '100%',
         height: '100%',
         playerVars: { playsinline: 1, rel: 0, modestbranding: 1, origin: win.location.origin },
@@ -138,7 +138,13 @@ export function createYouTubeAdapter(options: YouTubeAdapterOptions = {}): YouTu
           onError: (event) => emit(effectOfError(event.data)),
           onAutoplayBlocked: () => emit(AUTOPLAY_BLOCKED_EFFECT),
         },
-      });
+      };
+      try {
+        new namespace.Player(hostElementId, options);
+      } catch {
+        // The engine shows one message for every way the player can fail to appear.
+        reject(new Error(YOUTUBE_UNREACHABLE));
+      }
     });
   }
 
