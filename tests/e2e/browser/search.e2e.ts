@@ -75,6 +75,21 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     expect(await page.evaluate(() => (window as unknown as { __fakeYT: { constructed: Array<{ elementId: string }> } }).__fakeYT.constructed[0].elementId)).toBe('yt-host');
     await expect.poll(() => page.locator('.desktop-track .title').textContent()).toBe('Ticket To Ride (2023 Mix)');
     await expect.poll(() => page.locator('main.content .row.active .title').textContent()).toBe('Ticket To Ride (2023 Mix)');
+    expect(await page.locator('.app').getAttribute('class')).toContain('video-compact');
+    await screenshot(page, 'views-playing-wide');
+
+    // The sheet takes the video full size and gives it back on Escape, without reloading it.
+    await page.locator('.desktop-track').click();
+    await expect.poll(() => page.locator('.video.full #yt-host').count()).toBe(1);
+    await screenshot(page, 'views-sheet-wide');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('.video.compact #yt-host').count()).toBe(1);
+    expect(await loadedVideoIds(page)).toEqual(['uxb_mysjpFM']);
+
+    await page.setViewportSize({ width: 400, height: 850 });
+    await expect.poll(() => page.locator('.mini').isVisible()).toBe(true);
+    await screenshot(page, 'views-playing-narrow');
+    await page.setViewportSize({ width: 1320, height: 850 });
   });
 
   it('plays a pasted watch link at once without touching the stored search', async () => {
