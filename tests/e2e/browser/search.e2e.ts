@@ -81,9 +81,11 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     // The sheet takes the video full size and gives it back on Escape, without reloading it.
     await page.locator('.desktop-track').click();
     await expect.poll(() => page.locator('.video.full #yt-host').count()).toBe(1);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Player einklappen');
     await screenshot(page, 'views-sheet-wide');
     await page.keyboard.press('Escape');
     await expect.poll(() => page.locator('.video.compact #yt-host').count()).toBe(1);
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe('desktop-track');
     expect(await loadedVideoIds(page)).toEqual(['uxb_mysjpFM']);
 
     await page.setViewportSize({ width: 400, height: 850 });

@@ -27,7 +27,8 @@ export function AppShell() {
   const [showLocalVideo] = usePersistentValue(LOCAL_VIDEO_VISIBLE.key, LOCAL_VIDEO_VISIBLE.defaultValue);
   const [sheetOpen, setSheetOpen] = useState(false);
   const [quickText, setQuickText] = useState('');
-  const [quickSearchRevision, setQuickSearchRevision] = useState(0);
+  // Counted outside React state so two submissions in one tick still differ.
+  const quickSearchRevision = useRef(0);
 
   const quickField = useRef<HTMLInputElement>(null);
   const content = useRef<HTMLElement>(null);
@@ -56,9 +57,8 @@ export function AppShell() {
   const submitQuickSearch = () => {
     const query = quickText.trim();
     if (query === '') return;
-    const revision = quickSearchRevision + 1;
-    setQuickSearchRevision(revision);
-    go({ name: 'search', query, revision });
+    quickSearchRevision.current += 1;
+    go({ name: 'search', query, revision: quickSearchRevision.current });
   };
 
   const onDragOver = (event: DragEvent) => {
