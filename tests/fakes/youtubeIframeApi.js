@@ -9,6 +9,8 @@
 //   autoPlay: false      loadVideoById does not start playing on its own
 //   durationSeconds: n   length reported for every video (default 240)
 //
+// Like the real API it replaces the host element with an iframe of the same id.
+//
 // Recorded on window.__fakeYT:
 //   constructed  [{ elementId, options }] for every `new YT.Player`
 //   calls        [{ name, args }] for every player call except the getters
@@ -34,8 +36,18 @@
     this.playingSinceMs = null;
     fake.constructed.push({ elementId: elementId, options: options });
     fake.player = this;
+    // Like the real API, the host element is replaced by the player's frame,
+    // which takes over its id.
     var host = typeof elementId === 'string' ? document.getElementById(elementId) : elementId;
-    if (host) host.setAttribute('data-fake-youtube-player', '');
+    if (!host) throw new Error('YT.Player: no element ' + elementId);
+    var frame = document.createElement('iframe');
+    frame.id = host.id;
+    frame.title = 'YouTube video player';
+    frame.setAttribute('width', this.options.width || '640');
+    frame.setAttribute('height', this.options.height || '360');
+    frame.setAttribute('data-fake-youtube-player', '');
+    host.replaceWith(frame);
+    this.frame = frame;
     var self = this;
     fake.playerReady = function () {
       self.fire('onReady');

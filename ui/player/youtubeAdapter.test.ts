@@ -115,21 +115,15 @@ describe('player events', () => {
 });
 
 describe('creating the player', () => {
-  it('forgets a creation that failed, so the next start creates the player', async () => {
+  it('fails without the host element, forgets that creation, and creates the player on the next start', async () => {
     document.body.innerHTML = '';
     serveFakeYouTubeApi({ holdApiReady: true });
-    const namespace = window.YT!;
-    const RealPlayer = namespace.Player;
-    let attempts = 0;
-    namespace.Player = function (this: unknown, ...args: ConstructorParameters<typeof RealPlayer>) {
-      attempts += 1;
-      if (attempts === 1) throw new Error('Invalid host element');
-      return new RealPlayer(...args);
-    } as unknown as typeof RealPlayer;
     const adapter = createYouTubeAdapter({ apiUrl: API_URL });
     await expect(adapter.ensureYouTubePlayer()).rejects.toThrow(YOUTUBE_UNREACHABLE);
+    document.body.innerHTML = '<div id="yt-host"></div>';
     const player = await adapter.ensureYouTubePlayer();
     expect(player).toBe(adapter.readyPlayer());
-    expect(attempts).toBe(2);
+    expect(fakeYouTube().constructed).toHaveLength(2);
+    expect(document.querySelector('iframe#yt-host')).not.toBeNull();
   });
 });
