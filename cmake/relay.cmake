@@ -34,8 +34,11 @@ if(KELO_FUZZ)
   target_link_options(kelo_relay_fuzz PRIVATE -fsanitize=fuzzer)
 endif()
 
-# The loopback HTTP server shared by the relay tests and the benchmark.
-add_library(kelo_loopback_http_server STATIC ${KELO_RELAY_ROOT}/tests/native/support/loopback_http_server.cpp)
+# Test helpers shared by the relay tests and the benchmark: the loopback HTTP
+# server and a way to run helper programs (TLS server, certificate tool).
+add_library(kelo_loopback_http_server STATIC
+  ${KELO_RELAY_ROOT}/tests/native/support/child_process.cpp
+  ${KELO_RELAY_ROOT}/tests/native/support/loopback_http_server.cpp)
 target_include_directories(kelo_loopback_http_server PUBLIC ${KELO_RELAY_ROOT}/tests/native/support)
 target_link_libraries(kelo_loopback_http_server PUBLIC Threads::Threads)
 
@@ -45,6 +48,7 @@ include(GoogleTest)
 add_executable(kelo_relay_tests
   ${KELO_RELAY_ROOT}/tests/native/relay_answer_test.cpp
   ${KELO_RELAY_ROOT}/tests/native/relay_request_gate_test.cpp
+  ${KELO_RELAY_ROOT}/tests/native/relay_tls_test.cpp
   ${KELO_RELAY_ROOT}/tests/native/relay_utf8_text_test.cpp
 )
 target_link_libraries(kelo_relay_tests PRIVATE kelo_relay kelo_loopback_http_server GTest::gtest_main)

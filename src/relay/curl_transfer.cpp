@@ -39,7 +39,8 @@ curl_slist* appendOrThrow(curl_slist* list, const std::string& line) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(OutgoingRequest request) : request_(std::move(request)) {
+CurlTransfer::CurlTransfer(OutgoingRequest request, const TransferSettings& settings)
+    : request_(std::move(request)) {
   for (const HeaderField& header : request_.headers) {
     headerList_ = appendOrThrow(headerList_, headerLine(header));
   }
@@ -67,6 +68,7 @@ CurlTransfer::CurlTransfer(OutgoingRequest request) : request_(std::move(request
   // second one, so concurrent searches share one HTTP/2 connection. Plain
   // HTTP never multiplexes here, and waiting would only serialise the calls.
   if (isTlsUrl(request_.url)) curl_easy_setopt(easy_, CURLOPT_PIPEWAIT, 1L);
+  if (!settings.caBundlePath.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, settings.caBundlePath.c_str());
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeaderLine);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onBodyBytes);

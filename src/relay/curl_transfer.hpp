@@ -14,7 +14,7 @@ namespace kelo::relay {
 class CurlTransfer {
  public:
   // Throws std::runtime_error when libcurl cannot make the handle.
-  explicit CurlTransfer(OutgoingRequest request);
+  CurlTransfer(OutgoingRequest request, const TransferSettings& settings);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;

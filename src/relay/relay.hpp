@@ -41,6 +41,7 @@ class RelayClient {
   Impl& impl();
 
  private:
+  friend std::shared_ptr<RelayClient> createRelayClientTrustingOnly(std::string caBundlePath);
   explicit RelayClient(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

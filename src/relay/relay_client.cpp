@@ -4,6 +4,7 @@
 #include "relay/curl_transfer.hpp"
 #include "relay/relay.hpp"
 #include "relay/relay_client_impl.hpp"
+#include "relay/relay_client_for_tests.hpp"
 #include "relay/relay_messages.hpp"
 
 namespace kelo::relay {
@@ -35,7 +36,7 @@ void initialiseCurlOnce() {
 
 }  // namespace
 
-RelayClient::Impl::Impl() {
+RelayClient::Impl::Impl(TransferSettings settings) : settings_(std::move(settings)) {
   initialiseCurlOnce();
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("curl_multi_init failed");
@@ -100,7 +101,7 @@ void RelayClient::Impl::startQueued(std::deque<OutgoingRequest>& queued) {
   for (OutgoingRequest& request : queued) {
     RelayDone doneIfUnstarted = request.done;
     try {
-      auto transfer = std::make_unique<CurlTransfer>(std::move(request));
+      auto transfer = std::make_unique<CurlTransfer>(std::move(request), settings_);
       CURL* handle = transfer->handle();
       if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
         transfer->finish(notAnswered());
@@ -143,7 +144,12 @@ RelayClient::~RelayClient() = default;
 RelayClient::Impl& RelayClient::impl() { return *impl_; }
 
 std::shared_ptr<RelayClient> RelayClient::create() {
-  return std::shared_ptr<RelayClient>(new RelayClient(std::make_unique<Impl>()));
+  return std::shared_ptr<RelayClient>(new RelayClient(std::make_unique<Impl>(TransferSettings{})));
+}
+
+std::shared_ptr<RelayClient> createRelayClientTrustingOnly(std::string caBundlePath) {
+  return std::shared_ptr<RelayClient>(
+      new RelayClient(std::make_unique<RelayClient::Impl>(TransferSettings{std::move(caBundlePath)})));
 }
 
 }  // namespace kelo::relay

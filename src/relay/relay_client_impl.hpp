@@ -18,6 +18,13 @@
 
 namespace kelo::relay {
 
+// Settings every transfer of one client shares.
+struct TransferSettings {
+  // Empty: the system's certificate store. Otherwise the only trusted
+  // certificates (tests against a loopback TLS server).
+  std::string caBundlePath;
+};
+
 struct OutgoingRequest {
   std::string url;
   std::vector<HeaderField> headers;  // already checked, in sending order
@@ -28,7 +35,7 @@ struct OutgoingRequest {
 class CurlTransfer;
 
 struct RelayClient::Impl {
-  Impl();
+  explicit Impl(TransferSettings settings);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -42,6 +49,7 @@ struct RelayClient::Impl {
   void finishDoneTransfers();
   void abandonActiveTransfers();
 
+  const TransferSettings settings_;
   CURLM* multi_ = nullptr;
   std::mutex queueMutex_;
   std::deque<OutgoingRequest> queue_;  // guarded by queueMutex_
