@@ -12,6 +12,8 @@ import type { Route, RouteName } from '../shell/route';
 export interface DockProps {
   sheetOpen: boolean;
   setSheetOpen: (open: boolean) => void;
+  lyricsOpen: boolean;
+  toggleLyrics: () => void;
   youtubeVideoActive: boolean;
   localVideoActive: boolean;
   showLocalVideo: boolean;
@@ -20,7 +22,7 @@ export interface DockProps {
 }
 
 export const Dock = forwardRef<HTMLDivElement, DockProps>(function Dock(
-  { sheetOpen, setSheetOpen, youtubeVideoActive, localVideoActive, showLocalVideo, section, go },
+  { sheetOpen, setSheetOpen, lyricsOpen, toggleLyrics, youtubeVideoActive, localVideoActive, showLocalVideo, section, go },
   ref,
 ) {
   const { current, playing, toggle, next, bindVideoSlot } = usePlayer();
@@ -70,6 +72,9 @@ export const Dock = forwardRef<HTMLDivElement, DockProps>(function Dock(
               <IconChevronDown aria-hidden />
             </button>
             <span className="now-playing-label">LÄUFT GERADE</span>
+            <button type="button" className="icon lyrics-button" aria-label="Songtext" aria-pressed={lyricsOpen} onClick={toggleLyrics}>
+              Aa
+            </button>
           </div>
           {youtubeVideoActive || (localVideoActive && showLocalVideo) ? (
             <div className="video-space" />

@@ -12,13 +12,18 @@ import { formatTime } from './formatTime';
 
 export interface PlayerBarProps {
   openSheet: () => void;
+  /** Opens the lyrics panel and the sheet. */
+  openLyrics: () => void;
+  /** The tooltip of the output button after a failed switch; empty otherwise. */
+  outputError: string;
+  setOutputError: (text: string) => void;
   queuePanelOpen: boolean;
   toggleQueuePanel: () => void;
   inert: boolean;
 }
 
-export function PlayerBar({ openSheet, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, playing, toggle, next, prev, seek } = usePlayer();
+export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
+  const { current, playing, toggle, next, prev, seek, chooseOutput } = usePlayer();
   const { time, duration } = usePlayerProgress();
   return (
     <footer className="desktop-player" inert={inert}>
@@ -63,6 +68,19 @@ export function PlayerBar({ openSheet, queuePanelOpen, toggleQueuePanel, inert }
         </div>
       </div>
       <div className="desktop-extra">
+        <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
+          Aa
+        </button>
+        {chooseOutput && (
+          <button
+            type="button"
+            className="link"
+            title={outputError || 'Audioausgabe auswählen'}
+            onClick={() => chooseOutput().catch(() => setOutputError('Audioausgabe konnte nicht gewechselt werden.'))}
+          >
+            Ausgabe
+          </button>
+        )}
         <button type="button" className="icon" aria-label="Warteschlange" aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
           <IconList aria-hidden />
         </button>

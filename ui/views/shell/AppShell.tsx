@@ -26,6 +26,8 @@ export function AppShell() {
   const [railPinned, setRailPinned] = usePersistentValue(STUDIO_SIDEBAR.key, STUDIO_SIDEBAR.defaultValue);
   const [showLocalVideo] = usePersistentValue(LOCAL_VIDEO_VISIBLE.key, LOCAL_VIDEO_VISIBLE.defaultValue);
   const [sheetOpen, setSheetOpen] = useState(false);
+  const [lyricsOpen, setLyricsOpen] = useState(false);
+  const [outputError, setOutputError] = useState('');
   const [quickText, setQuickText] = useState('');
   // Counted outside React state so two submissions in one tick still differ.
   const quickSearchRevision = useRef(0);
@@ -105,6 +107,12 @@ export function AppShell() {
       {queuePanelOpen && <QueuePanel close={() => setQueuePanelOpen(false)} inert={sheetOpen} />}
       <PlayerBar
         openSheet={() => setSheetOpen(true)}
+        openLyrics={() => {
+          setLyricsOpen(true);
+          setSheetOpen(true);
+        }}
+        outputError={outputError}
+        setOutputError={setOutputError}
         queuePanelOpen={queuePanelOpen}
         toggleQueuePanel={() => setQueuePanelOpen((open) => !open)}
         inert={sheetOpen}
@@ -114,6 +122,8 @@ export function AppShell() {
         ref={dock}
         sheetOpen={sheetOpen}
         setSheetOpen={setSheetOpen}
+        lyricsOpen={lyricsOpen}
+        toggleLyrics={() => setLyricsOpen((open) => !open)}
         youtubeVideoActive={youtubeVideoActive}
         localVideoActive={localVideoActive}
         showLocalVideo={showLocalVideo}
