@@ -34,6 +34,11 @@ function tryWrite(storage: Storage | undefined, key: string, text: string): void
   }
 }
 
+/** Entries that are not records carrying the text member cannot be shown and are skipped. */
+function isRecordWithText(value: unknown, member: string): boolean {
+  return typeof value === 'object' && value !== null && typeof (value as Record<string, unknown>)[member] === 'string';
+}
+
 export function readStoredSearch(storage: Storage | undefined): StoredSearch {
   let lastQuery = '';
   try {
@@ -45,9 +50,9 @@ export function readStoredSearch(storage: Storage | undefined): StoredSearch {
     lastQuery,
     // Tracks of a source the program no longer plays are not offered again.
     results: readList<Track>(storage, SEARCH_RESULTS_SESSION_KEY).filter(
-      (track) => track && typeof track === 'object' && track.source !== 'audius',
+      (track) => isRecordWithText(track, 'id') && track.source !== 'audius',
     ),
-    artistHits: readList<ArtistHit>(storage, ARTIST_RESULTS_SESSION_KEY),
+    artistHits: readList<ArtistHit>(storage, ARTIST_RESULTS_SESSION_KEY).filter((hit) => isRecordWithText(hit, 'name')),
   };
 }
 
