@@ -1,5 +1,5 @@
 // The page's side of the shell bridge. Injected at document start into the
-// top frame only; the shell replaces __KELO_CALL_TOKEN__ with a token made
+// top frame only; the shell fills in TOKEN with a value made
 // fresh for each run, so frames of other origins (the embedded player)
 // cannot call the shell: they can neither see this closure nor guess it.
 (() => {

@@ -14,7 +14,9 @@ std::string bootstrapScript(std::string_view callToken) {
   static constexpr std::string_view PLACEHOLDER = "__KELO_CALL_TOKEN__";
   std::string script(generated::BRIDGE_BOOTSTRAP_JS);
   const auto at = script.find(PLACEHOLDER);
-  if (at == std::string::npos) throw std::logic_error("bridge bootstrap has no token placeholder");
+  if (at == std::string::npos || script.find(PLACEHOLDER, at + 1) != std::string::npos) {
+    throw std::logic_error("the bridge bootstrap must hold the token placeholder exactly once");
+  }
   script.replace(at, PLACEHOLDER.size(), callToken);
   return script;
 }

@@ -165,3 +165,20 @@ TEST(BridgeEvents, ListeningIsGrantedToTheMainWindowOnly) {
 
 }  // namespace
 }  // namespace kelo::bridge
+
+#include "bridge/bootstrap_script.hpp"
+
+namespace kelo::bridge {
+namespace {
+
+TEST(BridgeBootstrap, CarriesThisRunsTokenAndNoPlaceholder) {
+  const std::string token = newCallToken();
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_NE(token, newCallToken());
+  const std::string script = bootstrapScript(token);
+  EXPECT_NE(script.find("'" + token + "'"), std::string::npos);
+  EXPECT_EQ(script.find("__KELO_CALL_TOKEN__"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelo::bridge

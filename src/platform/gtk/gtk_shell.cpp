@@ -39,6 +39,15 @@ GdkPixbuf* pixbufFrom(const std::string& bytes) {
   return pixbuf;
 }
 
+// "Beenden" arrives as a D-Bus call from the tray host; its reply is still
+// queued when the loop ends and would be lost on exit.
+void flushSessionBus() {
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+}
+
 [[noreturn]] void failStartUp(const std::string& diagnostic) {
   std::cerr << diagnostic << std::endl;
   std::_Exit(EXIT_FAILURE);
@@ -80,6 +89,7 @@ int GtkShell::run() {
   loopRunning_ = true;
   gtk_main();
   loopRunning_ = false;
+  flushSessionBus();
   return exitStatus_;
 }
 
@@ -153,6 +163,7 @@ bool GtkShell::requestExit(int status) {
 
 void GtkShell::exitNow(int status) {
   tray_.reset();
+  flushSessionBus();
   std::exit(status);
 }
 

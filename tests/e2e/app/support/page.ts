@@ -1,0 +1,31 @@
+// Page-side helpers over a WebDriver session on the program's window.
+import type { WebDriver } from 'selenium-webdriver';
+
+export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; isError: boolean; message: string };
+
+/** Calls window.__KELO__.invoke in the page and reports how it settled. */
+export async function invokeInPage(driver: WebDriver, command: string, args?: unknown): Promise<InvokeOutcome> {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__KELO__.invoke(command, args ?? undefined).then(
+       (value) => done({ ok: true, value }),
+       (error) => done({ ok: false, isError: error instanceof Error, message: error && error.message }));`,
+    command,
+    args ?? null,
+  );
+}
+
+/** Starts recording the payloads of a shell event in window.__keloEvents[event]. */
+export async function recordEvents(driver: WebDriver, event: string): Promise<void> {
+  await driver.executeAsyncScript(
+    `const [event, done] = arguments;
+     window.__keloEvents = window.__keloEvents || {};
+     const seen = (window.__keloEvents[event] = []);
+     window.__KELO__.listen(event, (payload) => seen.push(payload)).then(() => done(), (e) => done(String(e)));`,
+    event,
+  );
+}
+
+export async function recordedEvents(driver: WebDriver, event: string): Promise<unknown[]> {
+  return driver.executeScript(`return (window.__keloEvents || {})[arguments[0]] || [];`, event);
+}

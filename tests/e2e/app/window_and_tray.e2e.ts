@@ -1,0 +1,107 @@
+// The real program on a private X display and session bus: its window, its
+// tray item and menu, close-to-tray and quitting.
+import path from 'node:path';
+
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+
+import { launchApp, MAIN_TITLE, type RunningApp } from './support/app';
+import { startDesktop, waitUntil, type Desktop } from './support/desktop';
+import { recordEvents, recordedEvents } from './support/page';
+import { describeTray } from './support/tray';
+import { requestClose, windowState } from './support/x11';
+
+const screenshots = path.join(__dirname, 'screenshots');
+
+let desktop: Desktop;
+const running: RunningApp[] = [];
+
+async function start(options: Parameters<typeof launchApp>[1] = {}): Promise<RunningApp> {
+  const app = await launchApp(desktop, options);
+  running.push(app);
+  return app;
+}
+
+beforeAll(async () => {
+  desktop = await startDesktop();
+});
+
+afterEach(async () => {
+  for (const app of running.splice(0)) await app.stop();
+});
+
+afterAll(async () => {
+  await desktop?.stop();
+});
+
+const waitForMapState = (app: RunningApp, id: string, mapState: string) =>
+  waitUntil(`window ${mapState}`, async () => ((await windowState(desktop, id)).mapState === mapState ? true : undefined), 10_000);
+
+describe('start-up', () => {
+  it('shows the window "KELO DEVED" at 1320×850 and a tray item with its two-item menu', async () => {
+    const app = await start();
+    const window = await app.mainWindow();
+    expect(window).toMatchObject({ width: 1320, height: 850, mapState: 'IsViewable' });
+
+    const tray = await describeTray(desktop, await app.tray());
+    expect(tray.title).toBe(MAIN_TITLE);
+    expect(tray.status).toBe('Active');
+    expect(tray.iconName).not.toBe('');
+    expect(tray.items.map((item) => [item.label, item.enabled])).toEqual([
+      ['KELO DEVED öffnen', true],
+      ['Beenden', true],
+    ]);
+    // Give the page a moment to paint, then keep a picture for people to look at.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await desktop.screenshot(path.join(screenshots, 'start-up.png'));
+  });
+
+  it('runs a second, independent instance with its own window and tray item', async () => {
+    const first = await start();
+    const second = await start();
+    await first.mainWindow();
+    await second.mainWindow();
+    const firstTray = await first.tray();
+    const secondTray = await second.tray();
+    expect(firstTray.service).not.toBe(secondTray.service);
+  });
+});
+
+describe('close to tray and back', () => {
+  it('hides on close, keeps running in the tray, and "KELO DEVED öffnen" brings it back with one event per click', async () => {
+    const app = await start({ withDriver: true });
+    const driver = app.driver!;
+    const window = await app.mainWindow();
+    await recordEvents(driver, 'kelo-check-updates');
+
+    await requestClose(desktop, window.id);
+    await waitForMapState(app, window.id, 'IsUnMapped');
+    expect(app.process.hasExited()).toBe(false);
+    expect((await describeTray(desktop, await app.tray())).status).toBe('Active');
+    await desktop.screenshot(path.join(screenshots, 'closed-to-tray.png'));
+    // Closing sends nothing; only reopening does.
+    expect(await recordedEvents(driver, 'kelo-check-updates')).toEqual([]);
+
+    await app.clickTray('KELO DEVED öffnen');
+    await waitForMapState(app, window.id, 'IsViewable');
+    const reopened = await windowState(desktop, window.id);
+    expect([reopened.width, reopened.height]).toEqual([1320, 850]);
+    await waitUntil('one event', async () => ((await recordedEvents(driver, 'kelo-check-updates')).length === 1 ? true : undefined), 10_000);
+
+    // Already visible: still one more event.
+    await app.clickTray('KELO DEVED öffnen');
+    await waitUntil('two events', async () => ((await recordedEvents(driver, 'kelo-check-updates')).length === 2 ? true : undefined), 10_000);
+    expect(await recordedEvents(driver, 'kelo-check-updates')).toEqual([null, null]);
+  });
+
+  it.each(['shown', 'hidden'])('"Beenden" ends the program with status 0 while the window is %s', async (state) => {
+    const app = await start();
+    const window = await app.mainWindow();
+    await app.tray();
+    if (state === 'hidden') {
+      await requestClose(desktop, window.id);
+      await waitForMapState(app, window.id, 'IsUnMapped');
+    }
+    await app.clickTray('Beenden');
+    expect(await app.exit()).toEqual({ code: 0, signal: null });
+  });
+});

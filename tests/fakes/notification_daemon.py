@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""A fake org.freedesktop.Notifications daemon on the session bus. Each
+notification is printed to stdout as one JSON line
+{"event":"notify","app","summary","body"}. Prints {"event":"ready"} once the
+name is owned."""
+import json
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+IFACE = "org.freedesktop.Notifications"
+
+
+def say(**fields):
+    sys.stdout.write(json.dumps(fields) + "\n")
+    sys.stdout.flush()
+
+
+class Daemon(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, "/org/freedesktop/Notifications")
+        self.last_id = 0
+
+    @dbus.service.method(IFACE, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        self.last_id += 1
+        say(event="notify", app=str(app), summary=str(summary), body=str(body))
+        return self.last_id
+
+    @dbus.service.method(IFACE, in_signature="", out_signature="as")
+    def GetCapabilities(self):
+        return ["body"]
+
+    @dbus.service.method(IFACE, in_signature="", out_signature="ssss")
+    def GetServerInformation(self):
+        return ("kelo-fake-notifications", "kelo", "1.0", "1.2")
+
+    @dbus.service.method(IFACE, in_signature="u")
+    def CloseNotification(self, notification_id):
+        self.NotificationClosed(notification_id, 3)
+
+    @dbus.service.signal(IFACE, signature="uu")
+    def NotificationClosed(self, notification_id, reason):
+        pass
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    daemon = Daemon(bus)
+    name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
+    say(event="ready")
+    GLib.MainLoop().run()
+    del daemon, name
+
+
+if __name__ == "__main__":
+    main()
