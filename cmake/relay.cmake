@@ -52,7 +52,7 @@ add_executable(kelo_relay_tests
   ${KELO_RELAY_ROOT}/tests/native/relay_utf8_text_test.cpp
 )
 target_link_libraries(kelo_relay_tests PRIVATE kelo_relay kelo_loopback_http_server GTest::gtest_main)
-gtest_discover_tests(kelo_relay_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+gtest_discover_tests(kelo_relay_tests DISCOVERY_TIMEOUT 30 PROPERTIES LABELS relay TIMEOUT 60)
 
 add_executable(kelo_relay_bench EXCLUDE_FROM_ALL ${KELO_RELAY_ROOT}/bench/relay/relay_bench.cpp)
 target_link_libraries(kelo_relay_bench PRIVATE kelo_relay kelo_loopback_http_server)

@@ -39,9 +39,8 @@ curl_slist* appendOrThrow(curl_slist* list, const std::string& line) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(OutgoingRequest request, const TransferSettings& settings)
-    : request_(std::move(request)) {
-  for (const HeaderField& header : request_.headers) {
+CurlTransfer::CurlTransfer(OutgoingRequest& request, const TransferSettings& settings) {
+  for (const HeaderField& header : request.headers) {
     headerList_ = appendOrThrow(headerList_, headerLine(header));
   }
   // libcurl would add "Accept: */*" and, for large bodies,
@@ -54,6 +53,8 @@ CurlTransfer::CurlTransfer(OutgoingRequest request, const TransferSettings& sett
     curl_slist_free_all(headerList_);
     throw std::runtime_error("curl_easy_init failed");
   }
+  // Nothing fails from here on; libcurl keeps pointers into the moved strings.
+  request_ = std::move(request);
   curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy_, CURLOPT_POST, 1L);

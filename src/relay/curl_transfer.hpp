@@ -13,8 +13,9 @@ namespace kelo::relay {
 
 class CurlTransfer {
  public:
-  // Throws std::runtime_error when libcurl cannot make the handle.
-  CurlTransfer(OutgoingRequest request, const TransferSettings& settings);
+  // Takes `request` over. Throws std::runtime_error when libcurl cannot make
+  // the handle, and then leaves `request` as it was.
+  CurlTransfer(OutgoingRequest& request, const TransferSettings& settings);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;

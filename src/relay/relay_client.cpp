@@ -99,18 +99,28 @@ void RelayClient::Impl::run() {
 
 void RelayClient::Impl::startQueued(std::deque<OutgoingRequest>& queued) {
   for (OutgoingRequest& request : queued) {
-    RelayDone doneIfUnstarted = request.done;
+    std::unique_ptr<CurlTransfer> transfer;
     try {
-      auto transfer = std::make_unique<CurlTransfer>(std::move(request), settings_);
-      CURL* handle = transfer->handle();
-      if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
-        transfer->finish(notAnswered());
-        continue;
-      }
-      active_.emplace(handle, std::move(transfer));
+      transfer = std::make_unique<CurlTransfer>(request, settings_);
     } catch (const std::exception&) {
-      callDone(doneIfUnstarted, notAnswered());
+      callDone(request.done, notAnswered());
+      continue;
     }
+    CURL* handle = transfer->handle();
+    // The slot is made before libcurl knows the handle, so a failed
+    // allocation cannot leave libcurl with a transfer nobody owns.
+    try {
+      active_.emplace(handle, nullptr);
+    } catch (const std::exception&) {
+      transfer->finish(notAnswered());
+      continue;
+    }
+    if (curl_multi_add_handle(multi_, handle) != CURLM_OK) {
+      active_.erase(handle);
+      transfer->finish(notAnswered());
+      continue;
+    }
+    active_[handle] = std::move(transfer);
   }
 }
 
