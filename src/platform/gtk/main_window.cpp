@@ -110,24 +110,33 @@ void GtkMainWindow::onDestroy(GtkWidget*, gpointer self) {
   if (window->setup_.onDestroyed) window->setup_.onDestroyed();
 }
 
-void GtkMainWindow::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+void GtkMainWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* window = static_cast<GtkMainWindow*>(self);
-  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
-    // The top frame stays on our own page: a link, a script or a dropped
-    // file that would lead it elsewhere is stopped before anything commits.
-    if (!window->isOwnPage(webkit_web_view_get_uri(view))) webkit_web_view_stop_loading(view);
-  } else if (event == WEBKIT_LOAD_COMMITTED) {
+  if (event == WEBKIT_LOAD_COMMITTED) {
     // A new document has none of the old one's listeners.
     window->setup_.bridge->events().forgetWindow(window->label());
   }
 }
 
 gboolean GtkMainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                       gpointer) {
+                                       gpointer self) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // The program has exactly one window.
     webkit_policy_decision_ignore(decision);
     return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // Navigation decisions cannot tell the top frame from the embedded
+    // player's frames; responses can. The top frame shows only what our own
+    // server answered: a link, a script or a dropped file that would lead it
+    // elsewhere is dropped before anything commits.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+        !static_cast<GtkMainWindow*>(self)->isOwnPage(
+            webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response)))) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
   }
   return FALSE;
 }
