@@ -125,4 +125,46 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     expect(await pressedChip()).toBe('Alle');
     expect(catalog.searches).toHaveLength(3);
   });
+
+  it('handles Ctrl+K and Space by the real layout and focus', async () => {
+    const playerCalls = () =>
+      page.evaluate(() =>
+        (window as unknown as { __fakeYT: { calls: Array<{ name: string }> } }).__fakeYT.calls
+          .map((call) => call.name)
+          .filter((name) => name === 'pauseVideo' || name === 'playVideo'),
+      );
+    await page.getByLabel('Schnellsuche').waitFor();
+    // A listener added after the shell's sees whether the shell took the key.
+    await page.evaluate(() =>
+      window.addEventListener('keydown', (event) => {
+        (window as unknown as { lastKeyTaken: boolean }).lastKeyTaken = event.defaultPrevented;
+      }),
+    );
+    const lastKeyTaken = () => page.evaluate(() => (window as unknown as { lastKeyTaken: boolean }).lastKeyTaken);
+    await page.keyboard.press('Control+k');
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Schnellsuche');
+    expect(await lastKeyTaken()).toBe(true);
+
+    await quickSearch(page, 'beatles');
+    await page.locator('main.content .row', { hasText: 'Ticket To Ride (2023 Mix)' }).click();
+    await expect.poll(() => page.locator('.app').getAttribute('class')).toContain('is-playing');
+    const scrollBefore = await page.locator('main.content').evaluate((content) => content.scrollTop);
+    await page.locator('main.content h1').click();
+    await page.keyboard.press('Space');
+    await expect.poll(() => playerCalls()).toEqual(['pauseVideo']);
+    expect(await page.locator('main.content').evaluate((content) => content.scrollTop)).toBe(scrollBefore);
+
+    // Space on a focused button presses that button and leaves playback alone.
+    await page.getByRole('button', { name: 'Videos', exact: true }).focus();
+    await page.keyboard.press('Space');
+    await expect.poll(() => pressedChip()).toBe('Videos');
+    expect(await playerCalls()).toEqual(['pauseVideo']);
+
+    await page.setViewportSize({ width: 400, height: 850 });
+    await page.locator('main.content h1').click();
+    await page.keyboard.press('Control+k');
+    expect(await lastKeyTaken()).toBe(false);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).not.toBe('Schnellsuche');
+    await page.setViewportSize({ width: 1320, height: 850 });
+  });
 });
