@@ -192,16 +192,38 @@ TEST_F(RelayLoopbackTest, FiftyConcurrentCallsEachGetTheirOwnAnswer) {
   EXPECT_EQ(server.requests().size(), static_cast<size_t>(CALL_COUNT));
 }
 
-// Both runs reach the 8-second limit, so they share one wait.
-TEST_F(RelayLoopbackTest, EightSecondLimitSeparatesNoHeadFromStalledBody) {
+// All four share one wait: three runs reach the 8-second limit, one answers
+// just inside it.
+TEST_F(RelayLoopbackTest, EightSecondTotalLimitSeparatesNoHeadFromUnfinishedBody) {
+  using Clock = std::chrono::steady_clock;
   server.route("/stall", LoopbackReply::headThenStall());
   server.route("/silent", LoopbackReply::noHead());
+  server.route("/trickle", LoopbackReply::headThenTrickle());
+  server.route("/late", LoopbackReply::echoBody().delayedBy(6000));
+  const auto timed = [&](std::string_view prefix) {
+    const auto start = Clock::now();
+    RelayResult result = relay(searchRequest(searchBody("abc")), prefix);
+    return std::make_pair(result, std::chrono::duration<double>(Clock::now() - start).count());
+  };
 
-  auto stalled = std::async(std::launch::async, [&] { return relay(searchRequest(searchBody("abc")), "/stall"); });
-  auto silent = std::async(std::launch::async, [&] { return relay(searchRequest(searchBody("abc")), "/silent"); });
+  auto stalled = std::async(std::launch::async, timed, "/stall");
+  auto silent = std::async(std::launch::async, timed, "/silent");
+  auto trickling = std::async(std::launch::async, timed, "/trickle");
+  auto late = std::async(std::launch::async, timed, "/late");
 
-  EXPECT_EQ(stalled.get().text, messages::INVALID_ANSWER);
-  EXPECT_EQ(silent.get().text, messages::NOT_ANSWERED);
+  const auto [stalledResult, stalledSeconds] = stalled.get();
+  const auto [silentResult, silentSeconds] = silent.get();
+  const auto [tricklingResult, tricklingSeconds] = trickling.get();
+  EXPECT_EQ(stalledResult.text, messages::INVALID_ANSWER);
+  EXPECT_EQ(silentResult.text, messages::NOT_ANSWERED);
+  // A body that keeps arriving too slowly still ends at the limit: it covers
+  // the whole exchange, not only idle time.
+  EXPECT_EQ(tricklingResult.text, messages::INVALID_ANSWER);
+  for (const double seconds : {stalledSeconds, silentSeconds, tricklingSeconds}) {
+    EXPECT_GE(seconds, 7.9);
+    EXPECT_LT(seconds, 15.0);
+  }
+  EXPECT_TRUE(late.get().first.ok);
 }
 
 TEST(RelayClientLifetimeTest, DestroyingTheClientEndsCallsInFlight) {

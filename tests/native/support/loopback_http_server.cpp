@@ -71,6 +71,12 @@ LoopbackReply LoopbackReply::headThenStall() {
   return reply;
 }
 
+LoopbackReply LoopbackReply::headThenTrickle() {
+  LoopbackReply reply;
+  reply.kind = Kind::HeadThenTrickle;
+  return reply;
+}
+
 LoopbackReply LoopbackReply::headThenClose() {
   LoopbackReply reply;
   reply.kind = Kind::HeadThenClose;
@@ -158,6 +164,14 @@ void LoopbackHttpServer::holdUntilClosedOrStopped(int socketFd) const {
   }
 }
 
+void LoopbackHttpServer::trickleUntilClosedOrStopped(int socketFd) const {
+  constexpr int TRICKLE_INTERVAL_MS = 500;
+  pollfd stopFd{stopPipe_[0], POLLIN, 0};
+  while (::poll(&stopFd, 1, TRICKLE_INTERVAL_MS) == 0) {
+    if (!sendAll(socketFd, " ")) return;
+  }
+}
+
 void LoopbackHttpServer::acceptLoop() {
   while (waitReadable(listenFd_)) {
     const int socketFd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -240,12 +254,14 @@ void LoopbackHttpServer::serveConnection(int socketFd) {
         holdUntilClosedOrStopped(socketFd);
         return;
       case LoopbackReply::Kind::HeadThenStall:
+      case LoopbackReply::Kind::HeadThenTrickle:
       case LoopbackReply::Kind::HeadThenClose:
         if (!sendAll(socketFd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                               "Content-Length: 1000\r\n\r\n{\"partial\":")) {
+                               "Content-Length: 100000\r\n\r\n{\"partial\":")) {
           return;
         }
         if (reply.kind == LoopbackReply::Kind::HeadThenStall) holdUntilClosedOrStopped(socketFd);
+        if (reply.kind == LoopbackReply::Kind::HeadThenTrickle) trickleUntilClosedOrStopped(socketFd);
         return;
       case LoopbackReply::Kind::Respond:
       case LoopbackReply::Kind::EchoBody: {

@@ -22,7 +22,7 @@ struct RecordedRequest {
 };
 
 struct LoopbackReply {
-  enum class Kind { Respond, EchoBody, HeadThenStall, HeadThenClose, NoHead };
+  enum class Kind { Respond, EchoBody, HeadThenStall, HeadThenTrickle, HeadThenClose, NoHead };
 
   Kind kind = Kind::EchoBody;
   int status = 200;
@@ -36,6 +36,8 @@ struct LoopbackReply {
   // A 200 head announcing more bytes than follow, then silence until the
   // client gives up or the server stops.
   static LoopbackReply headThenStall();
+  // A 200 head, then one body byte every half second, never finishing.
+  static LoopbackReply headThenTrickle();
   // A 200 head announcing more bytes than follow, then the connection closes.
   static LoopbackReply headThenClose();
   // Reads the request and never answers.
@@ -73,6 +75,7 @@ class LoopbackHttpServer {
   // Waits until `socketFd` is readable; false once the server stops.
   bool waitReadable(int socketFd) const;
   void holdUntilClosedOrStopped(int socketFd) const;
+  void trickleUntilClosedOrStopped(int socketFd) const;
 
   int listenFd_ = -1;
   int stopPipe_[2] = {-1, -1};  // the write end closes on stop, waking every poll
