@@ -17,12 +17,13 @@ export interface DockProps {
   youtubeVideoActive: boolean;
   localVideoActive: boolean;
   showLocalVideo: boolean;
+  setShowLocalVideo: (on: boolean) => void;
   section: RouteName;
   go: (route: Route) => void;
 }
 
 export const Dock = forwardRef<HTMLDivElement, DockProps>(function Dock(
-  { sheetOpen, setSheetOpen, lyricsOpen, toggleLyrics, youtubeVideoActive, localVideoActive, showLocalVideo, section, go },
+  { sheetOpen, setSheetOpen, lyricsOpen, toggleLyrics, youtubeVideoActive, localVideoActive, showLocalVideo, setShowLocalVideo, section, go },
   ref,
 ) {
   const { current, playing, toggle, next, bindVideoSlot } = usePlayer();
@@ -71,7 +72,18 @@ export const Dock = forwardRef<HTMLDivElement, DockProps>(function Dock(
             <button type="button" className="icon" aria-label="Player einklappen" onClick={() => setSheetOpen(false)}>
               <IconChevronDown aria-hidden />
             </button>
-            <span className="now-playing-label">LÄUFT GERADE</span>
+            {localVideoActive ? (
+              <div className="media-mode" role="group" aria-label="Wiedergabemodus">
+                <button type="button" aria-pressed={showLocalVideo} onClick={() => setShowLocalVideo(true)}>
+                  Video
+                </button>
+                <button type="button" aria-pressed={!showLocalVideo} onClick={() => setShowLocalVideo(false)}>
+                  Audio
+                </button>
+              </div>
+            ) : (
+              <span className="now-playing-label">LÄUFT GERADE</span>
+            )}
             <button type="button" className="icon lyrics-button" aria-label="Songtext" aria-pressed={lyricsOpen} onClick={toggleLyrics}>
               Aa
             </button>

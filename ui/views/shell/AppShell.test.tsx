@@ -162,4 +162,29 @@ describe('AppShell', () => {
     fireEvent.drop(root(), { dataTransfer: { files: [file], types: ['Files'] } });
     expect(heading()).toBe('Downloads');
   });
+
+  it('opens the sheet when a local video becomes current, and leaves it closed once the user closed it', () => {
+    localStorage.setItem('favs', JSON.stringify([silentTrack('local:v', { source: 'local', video: true }), silentTrack('local:a', { source: 'local' })]));
+    render(<App />);
+    fireEvent.click(nav().getByRole('button', { name: 'Lieblingssongs' }));
+    fireEvent.click(screen.getByText('Titel local:a'));
+    expect(screen.queryByRole('dialog', { name: 'Läuft gerade' })).toBeNull();
+
+    fireEvent.click(screen.getByText('Titel local:v'));
+    const sheet = screen.getByRole('dialog', { name: 'Läuft gerade' });
+    expect(root().classList.contains('local-video-open')).toBe(true);
+    fireEvent.click(within(sheet).getByRole('button', { name: 'Audio' }));
+    expect(localStorage.getItem('keloLocalVideoVisible')).toBe('false');
+    expect(root().classList.contains('local-video-open')).toBe(false);
+    fireEvent.click(within(sheet).getByRole('button', { name: 'Player einklappen' }));
+    expect(screen.queryByRole('dialog', { name: 'Läuft gerade' })).toBeNull();
+
+    // Other changes while the same video goes on leave the closed sheet closed.
+    fireEvent.click(screen.getByRole('button', { name: 'Player-Ansicht umschalten' }));
+    expect(screen.queryByRole('dialog', { name: 'Läuft gerade' })).toBeNull();
+    // With the picture switched on again, the sheet opens for it.
+    fireEvent.click(document.querySelector('.desktop-track')!);
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Läuft gerade' })).getByRole('button', { name: 'Video' }));
+    expect(root().classList.contains('local-video-open')).toBe(true);
+  });
 });

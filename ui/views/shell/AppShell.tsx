@@ -24,7 +24,7 @@ export function AppShell() {
   const [route, go] = useState<Route>(START_ROUTE);
   const [queuePanelOpen, setQueuePanelOpen] = usePersistentValue(NOW_PLAYING_OPEN.key, NOW_PLAYING_OPEN.defaultValue);
   const [railPinned, setRailPinned] = usePersistentValue(STUDIO_SIDEBAR.key, STUDIO_SIDEBAR.defaultValue);
-  const [showLocalVideo] = usePersistentValue(LOCAL_VIDEO_VISIBLE.key, LOCAL_VIDEO_VISIBLE.defaultValue);
+  const [showLocalVideo, setShowLocalVideo] = usePersistentValue(LOCAL_VIDEO_VISIBLE.key, LOCAL_VIDEO_VISIBLE.defaultValue);
   const [sheetOpen, setSheetOpen] = useState(false);
   const [lyricsOpen, setLyricsOpen] = useState(false);
   const [outputError, setOutputError] = useState('');
@@ -127,6 +127,7 @@ export function AppShell() {
         youtubeVideoActive={youtubeVideoActive}
         localVideoActive={localVideoActive}
         showLocalVideo={showLocalVideo}
+        setShowLocalVideo={setShowLocalVideo}
         section={section}
         go={go}
       />
