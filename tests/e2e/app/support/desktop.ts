@@ -86,7 +86,11 @@ export async function startDesktop(): Promise<Desktop> {
     const { server: xvfb, display } = await startXvfb();
     started.push(xvfb);
 
-    const bus = startProcess('dbus-daemon', 'dbus-daemon', ['--session', '--nofork', '--print-address=1']);
+    const bus = startProcess('dbus-daemon', 'dbus-daemon', [
+      `--config-file=${path.join(fakesDir, 'session-bus.conf')}`,
+      '--nofork',
+      '--print-address=1',
+    ]);
     started.push(bus);
     const busAddress = await bus.waitForLine((line) => line.includes('='), 10_000);
 

@@ -1,0 +1,25 @@
+/* Baseline for the start-up benchmark: the least a WebKitGTK window needs
+ * to show a page — one GTK window of the same size with one web view that
+ * loads an empty page. Built and run by startup.bench.sh. */
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+static gboolean on_delete(GtkWidget *widget, GdkEvent *event, gpointer data) {
+  (void)widget; (void)event; (void)data;
+  gtk_main_quit();
+  return FALSE;
+}
+
+int main(void) {
+  if (!gtk_init_check(NULL, NULL)) return 1;
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "bare webview");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1320, 850);
+  GtkWidget *view = webkit_web_view_new();
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), NULL);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<!doctype html><html><body></body></html>", "http://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

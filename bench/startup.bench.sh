@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Start-up to first paint, memory after start (PSS summed over the program's
+# processes) and binary size of build/kelo-deved, each start measured against
+# a bare WebKitGTK window (bench/bare_webview.c) in the same run, on a private
+# Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 5),
+# alternating; medians are reported.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+app=build/kelo-deved
+[ -x "$app" ] || { echo "startup bench: $app is missing; run \`make build\`" >&2; exit 1; }
+out=build/bench
+mkdir -p "$out"
+cc -O2 -o "$out/bare-webview" bench/bare_webview.c $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
+
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+  dbus-run-session --config-file=tests/fakes/session-bus.conf -- bash bench/startup_session.sh "$app" "$out/bare-webview" "${KELO_BENCH_RUNS:-5}" "$out"

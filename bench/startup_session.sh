@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Inside the private display and bus of startup.bench.sh: starts the fake
+# tray host and notification daemon, measures each program in turn, prints
+# the figures. Arguments: <app> <baseline> <runs> <out-dir>.
+set -euo pipefail
+app=$1 baseline=$2 runs=$3 out=$4
+python=/usr/bin/python3
+results="$out/startup-results.jsonl"
+: > "$results"
+
+$python tests/fakes/status_notifier_watcher.py > /dev/null & watcher=$!
+$python tests/fakes/notification_daemon.py > /dev/null & notifier=$!
+homes=()
+cleanup() {
+  kill "$watcher" "$notifier" 2>/dev/null || true
+  wait "$watcher" "$notifier" 2>/dev/null || true
+  for home in "${homes[@]}"; do rm -rf "$home"; done
+}
+trap cleanup EXIT
+sleep 1
+
+measure() { # <label> <title> <program>
+  local home
+  home=$(mktemp -d /tmp/kelo-bench-XXXXXX)
+  homes+=("$home")
+  local line
+  line=$(HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache NO_AT_BRIDGE=1 GIO_USE_VFS=local \
+    $python bench/startup_probe.py "$2" "$3")
+  echo "{\"label\":\"$1\",\"result\":$line}" >> "$results"
+}
+
+for ((i = 0; i < runs; i++)); do
+  measure baseline "bare webview" "$baseline"
+  measure app "KELO DEVED" "$app"
+done
+
+$python - "$results" "$app" <<'PY'
+import json, os, statistics, sys
+results, app = sys.argv[1], sys.argv[2]
+rows = [json.loads(line) for line in open(results)]
+def median(label, key):
+    return statistics.median(row["result"][key] for row in rows if row["label"] == label)
+paint_app, paint_base = median("app", "firstPaintMs"), median("baseline", "firstPaintMs")
+pss_app, pss_base = median("app", "pssKiB"), median("baseline", "pssKiB")
+runs = sum(1 for row in rows if row["label"] == "app")
+print(f"startup to first paint ({runs} starts each, median): kelo-deved {paint_app:.0f} ms, "
+      f"bare WebKitGTK window {paint_base:.0f} ms, ratio {paint_app / paint_base:.2f}")
+print(f"memory after start (PSS, all processes, median): kelo-deved {pss_app / 1024:.1f} MiB, "
+      f"bare WebKitGTK window {pss_base / 1024:.1f} MiB, ratio {pss_app / pss_base:.2f}")
+size = os.path.getsize(app)
+dist = sum(os.path.getsize(os.path.join(d, f)) for d, _, files in os.walk("dist") for f in files)
+print(f"binary size: {app} {size / 1024 / 1024:.2f} MiB (stripped; holds the UI, {dist / 1024 / 1024:.2f} MiB "
+      f"before compression)")
+PY
