@@ -4,8 +4,9 @@ import path from 'node:path';
 
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
-import { launchApp, MAIN_TITLE, type RunningApp } from './support/app';
+import { appBinary, launchApp, MAIN_TITLE, requireBuiltApp, type RunningApp } from './support/app';
 import { startDesktop, waitUntil, type Desktop } from './support/desktop';
+import { startProcess } from './support/processes';
 import { recordEvents, recordedEvents } from './support/page';
 import { describeTray } from './support/tray';
 import { requestClose, windowState } from './support/x11';
@@ -53,6 +54,20 @@ describe('start-up', () => {
     // Give the page a moment to paint, then keep a picture for people to look at.
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await desktop.screenshot(path.join(screenshots, 'start-up.png'));
+  });
+
+  it('ends with a non-zero status and one line on stderr when the shell cannot start', async () => {
+    requireBuiltApp();
+    const home = desktop.makeTempDir('kelo-home-');
+    const { DISPLAY: _noDisplay, ...withoutDisplay } = desktop.env;
+    const app = startProcess('kelo-deved without display', appBinary, [], {
+      env: { ...withoutDisplay, HOME: home, XDG_DATA_HOME: path.join(home, '.local/share') },
+    });
+    const exit = await app.exited;
+    expect(exit.code).not.toBe(0);
+    expect(exit.code).not.toBeNull();
+    expect(app.errorLines.find((line) => line.startsWith('KELO DEVED konnte nicht gestartet werden: '))).toBeDefined();
+    expect(desktop.trayRegistrations().some((item) => item.pid === app.pid)).toBe(false);
   });
 
   it('runs a second, independent instance with its own window and tray item', async () => {
