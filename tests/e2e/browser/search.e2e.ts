@@ -90,6 +90,11 @@ describe.skipIf(!fixturesPresent)('search page', () => {
 
     await page.setViewportSize({ width: 400, height: 850 });
     await expect.poll(() => page.locator('.mini').isVisible()).toBe(true);
+    // The mini player sits right above the bottom navigation, inside the window.
+    const mini = (await page.locator('.mini').boundingBox())!;
+    const bottomNav = (await page.locator('.mobile-nav').boundingBox())!;
+    expect(mini.y).toBeGreaterThan(0);
+    expect(mini.y + mini.height).toBeLessThanOrEqual(bottomNav.y);
     await screenshot(page, 'views-playing-narrow');
     await page.setViewportSize({ width: 1320, height: 850 });
   });
