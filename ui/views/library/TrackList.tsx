@@ -5,7 +5,7 @@ import { IconDotsVertical, IconHeart, IconHeartFilled, IconPlaylistAdd, IconTras
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
 import { usePlayer } from '../../player/PlayerProvider';
-import { rowMenuEntries, rowSubLine, withImportedRecords } from './trackRows';
+import { rowMenuEntries, rowSubLine, withImportedRecords, type RowMenuEntry } from './trackRows';
 
 export interface TrackListProps {
   tracks: readonly Track[];
@@ -33,10 +33,6 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
     if (event.key !== 'Enter' || event.target !== event.currentTarget) return;
     event.preventDefault();
     play(position);
-  };
-  const choose = (action: () => void) => {
-    setOpenMenuId(null);
-    action();
   };
 
   return (
@@ -76,27 +72,42 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
               <IconDotsVertical aria-hidden />
             </button>
             {menuOpen && (
-              <div className="menu glass" role="menu">
-                {rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove)).map((entry) =>
-                  entry === 'add' ? (
-                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => lib.askAdd(track))}>
-                      <IconPlaylistAdd aria-hidden /> Zur Playlist
-                    </button>
-                  ) : entry === 'artist' ? (
-                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => onArtist?.(track))}>
-                      Zum Künstlerprofil
-                    </button>
-                  ) : (
-                    <button key={entry} type="button" role="menuitem" onClick={() => choose(() => onRemove?.(track.id))}>
-                      <IconTrash aria-hidden /> Entfernen
-                    </button>
-                  ),
-                )}
-              </div>
+              <RowMenu
+                entries={rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove))}
+                choose={(entry) => {
+                  setOpenMenuId(null);
+                  if (entry === 'add') lib.askAdd(track);
+                  else if (entry === 'artist') onArtist?.(track);
+                  else onRemove?.(track.id);
+                }}
+              />
             )}
           </li>
         );
       })}
     </ul>
+  );
+}
+
+/** The open row's menu; choosing an entry closes it. */
+function RowMenu({ entries, choose }: { entries: RowMenuEntry[]; choose: (entry: RowMenuEntry) => void }) {
+  return (
+    <div className="menu glass" role="menu">
+      {entries.map((entry) => (
+        <button key={entry} type="button" role="menuitem" onClick={() => choose(entry)}>
+          {entry === 'add' && (
+            <>
+              <IconPlaylistAdd aria-hidden /> Zur Playlist
+            </>
+          )}
+          {entry === 'artist' && 'Zum Künstlerprofil'}
+          {entry === 'remove' && (
+            <>
+              <IconTrash aria-hidden /> Entfernen
+            </>
+          )}
+        </button>
+      ))}
+    </div>
   );
 }

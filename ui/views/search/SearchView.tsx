@@ -35,10 +35,10 @@ export function SearchView({ lib, submittedQuery, revision, openArtist, catalog 
   const [filter, setFilter] = useState<SearchFilter>('all');
 
   const localMatches = localMatchesFor(fieldText, lib.offline);
-  const entries = artistEntriesFor(state.artistHits, localMatches, state.results, fieldText);
+  const artistEntries = artistEntriesFor(state.artistHits, localMatches, state.results, fieldText);
   const catalogRows = catalogRowsFor(filter, state.results);
   const localRows = localRowsFor(filter, localMatches);
-  const shownArtists = shownArtistEntries(filter, entries);
+  const shownArtists = shownArtistEntries(filter, artistEntries);
   const emptyText = emptyStateText({
     searching: state.searching,
     error: state.error,
@@ -46,7 +46,7 @@ export function SearchView({ lib, submittedQuery, revision, openArtist, catalog 
     filter,
     catalogRowCount: catalogRows.length,
     localRowCount: localRows.length,
-    artistEntryCount: entries.length,
+    artistEntryCount: artistEntries.length,
     artistsFailed: state.artistsFailed,
   });
   const toArtistOf = (track: Track) => openArtist(artistNamesOf(track)[0], [track], undefined);
