@@ -17,20 +17,21 @@ interface Call {
   resolveArtists(hits: ArtistHit[]): void;
 }
 
+/** A catalogue whose answers the test gives by hand; the two searches of one run share a call record. */
 function fakeCatalog(over: Partial<SearchCatalog> = {}) {
   const calls: Call[] = [];
   const catalog: SearchCatalog = {
     parseYouTubeLink: () => undefined,
     hasDataApiKey: () => false,
     searchDataApi: () => Promise.reject(new Error('unused')),
+    // The runner starts the track search first, then the artist search of the same run.
     searchSongsAndVideos: (query) =>
       new Promise((resolve, reject) => {
         calls.push({ query, resolveTracks: resolve, rejectTracks: reject, resolveArtists: () => {} });
       }),
-    searchArtists: (query) =>
+    searchArtists: () =>
       new Promise((resolve) => {
-        const call = calls.find((c) => c.query === query && c.resolveArtists.length === 0) ?? calls[calls.length - 1];
-        call.resolveArtists = resolve;
+        calls[calls.length - 1].resolveArtists = resolve;
       }),
     catalogErrorText: (error) => (error as Error).message,
     ...over,
