@@ -1,12 +1,15 @@
 // The real program on a private desktop: the toolbar's quick search goes
 // through the shell's relay to a loopback YouTube Music, a clicked row reaches
 // the player, and a favourite is still there after the program restarts.
+// Every other outside request of the program goes to a refusing loopback proxy.
 import path from 'node:path';
 import { By, Key, type WebDriver, type WebElement } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE } from '../../../ui/catalog/endpoints';
 import { launchApp, type RunningApp } from './support/app';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
+import { startOutsideGuard, type OutsideGuard } from './searchOutsideGuard';
 
 const TRACK_TITLE = 'Ticket To Ride (2023 Mix)';
 const TRACK_ID = 'uxb_mysjpFM';
@@ -14,18 +17,21 @@ const TRACK_ID = 'uxb_mysjpFM';
 describe.skipIf(!fixturesPresent)('search in the real window', () => {
   let desktop: Desktop;
   let youtubeMusic: FakeYouTubeMusic;
+  let outside: OutsideGuard;
 
   beforeAll(async () => {
     desktop = await startDesktop();
     youtubeMusic = await startFakeYouTubeMusic();
+    outside = await startOutsideGuard();
   });
   afterAll(async () => {
+    await outside?.stop();
     await youtubeMusic?.stop();
     await desktop?.stop();
   });
 
   const start = (home: string) =>
-    launchApp(desktop, { home, withDriver: true, env: { KELO_TEST_YOUTUBE_WEB_ORIGIN: youtubeMusic.origin } });
+    launchApp(desktop, { home, withDriver: true, env: { ...outside.env, KELO_TEST_YOUTUBE_WEB_ORIGIN: youtubeMusic.origin } });
 
   /** Ends the program the way the user does, so the webview writes its storage out. */
   async function quit(app: RunningApp): Promise<void> {
@@ -82,6 +88,11 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
       // The webview repaints the window a moment after the embedded player's frame appears.
       await new Promise((resolve) => setTimeout(resolve, 2000));
       await desktop.screenshot(path.join(repoRoot, 'tests/e2e/screenshots/views-app-search.png'));
+      // The click reached the player, which asked for the IFrame API script; that
+      // and the thumbnails are the only outside addresses, all refused by the guard.
+      expect(outside.hosts).toContain(`${new URL(YOUTUBE_IFRAME_API_URL).host}:443`);
+      const allowedHosts = [YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE, 'https://lh3.googleusercontent.com'].map((url) => `${new URL(url).host}:443`);
+      expect(outside.hosts.filter((host) => !allowedHosts.includes(host))).toEqual([]);
     } finally {
       await quit(app);
     }

@@ -1,0 +1,46 @@
+// A loopback proxy that the program under test is given for every outside
+// address: it refuses each request and remembers its host, so the real-app
+// test reaches no outside service and can see which ones the page asked for.
+import { createServer, type Server } from 'node:http';
+
+export interface OutsideGuard {
+  proxyUrl: string;
+  /** Hosts the program tried to reach, in order. */
+  hosts: string[];
+  /** Environment that routes the program's outside requests here and leaves loopback direct. */
+  env: NodeJS.ProcessEnv;
+  stop(): Promise<void>;
+}
+
+export async function startOutsideGuard(): Promise<OutsideGuard> {
+  const hosts: string[] = [];
+  const server: Server = createServer((request, response) => {
+    hosts.push(new URL(request.url ?? '/', 'http://unknown').host);
+    response.writeHead(403).end();
+  });
+  server.on('connect', (request, socket) => {
+    hosts.push(String(request.url));
+    socket.end('HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n');
+  });
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
+  const proxyUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  const noProxy = 'localhost,127.0.0.1,::1';
+  return {
+    proxyUrl,
+    hosts,
+    env: {
+      http_proxy: proxyUrl,
+      https_proxy: proxyUrl,
+      HTTP_PROXY: proxyUrl,
+      HTTPS_PROXY: proxyUrl,
+      no_proxy: noProxy,
+      NO_PROXY: noProxy,
+    },
+    stop: () =>
+      new Promise<void>((resolve) => {
+        server.closeAllConnections();
+        server.close(() => resolve());
+      }),
+  };
+}
