@@ -119,8 +119,13 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     const rowsBefore = await rowTitles(page);
     await page.getByRole('button', { name: 'Künstler', exact: true }).click();
     await expect.poll(() => artistButtons().count()).toBeGreaterThan(5);
+    const content = page.locator('main.content');
+    await content.evaluate((element) => element.scrollTo({ top: 400 }));
+    expect(await content.evaluate((element) => element.scrollTop)).toBeGreaterThan(0);
     await artistButtons().first().click();
     await expect.poll(() => page.locator('main.content h1').textContent()).toBe('The Beatles');
+    // A new view starts at the top.
+    expect(await content.evaluate((element) => element.scrollTop)).toBe(0);
     await page.getByRole('button', { name: 'Zurück' }).click();
 
     await expect.poll(() => page.locator('main.content h1').textContent()).toBe('Suche');
