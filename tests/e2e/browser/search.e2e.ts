@@ -177,4 +177,15 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).not.toBe('Schnellsuche');
     await page.setViewportSize({ width: 1320, height: 850 });
   });
+
+  it('switches to the narrow layout below 840 pixels', async () => {
+    await page.getByLabel('Schnellsuche').waitFor();
+    for (const [width, wide] of [[840, true], [839, false]] as const) {
+      await page.setViewportSize({ width, height: 850 });
+      await expect.poll(() => page.locator('.studio-toolbar').isVisible()).toBe(wide);
+      expect(await page.locator('.mobile-nav').isVisible()).toBe(!wide);
+      expect(await page.locator('.sidebar').isVisible()).toBe(wide);
+    }
+    await page.setViewportSize({ width: 1320, height: 850 });
+  });
 });
