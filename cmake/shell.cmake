@@ -25,13 +25,14 @@ target_compile_options(kelo_embed PRIVATE ${KELO_WARNINGS})
 if(NOT EXISTS ${KELO_DIST_DIR}/index.html)
   message(FATAL_ERROR "dist/ holds no UI build; run `make ui` first")
 endif()
-# CONFIGURE_DEPENDS re-globs on every build, so added or removed UI files
-# re-run the embed step as well as changed ones.
-file(GLOB_RECURSE KELO_DIST_FILES CONFIGURE_DEPENDS ${KELO_DIST_DIR}/*)
-add_custom_command(
-  OUTPUT ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+# The embed step runs on every build: dist/ is rebuilt by `make ui` at any
+# time, with new hashed file names, so a file list fixed at configure time
+# would go stale. The generator rewrites the table only when its content
+# changes, so an unchanged dist/ costs no recompilation.
+add_custom_target(kelo_embed_assets ALL
   COMMAND kelo_embed assets ${KELO_DIST_DIR} ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
-  DEPENDS kelo_embed ${KELO_DIST_FILES}
+  BYPRODUCTS ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
+  DEPENDS kelo_embed
   COMMENT "Embedding dist/ (Brotli)"
   VERBATIM)
 add_custom_command(
@@ -89,6 +90,7 @@ target_link_libraries(kelo-deved PRIVATE kelo_shell_gtk kelo_relay)
 target_compile_options(kelo-deved PRIVATE ${KELO_WARNINGS})
 set_target_properties(kelo-deved PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(kelo-deved PRIVATE $<$<CONFIG:Release>:-s>)
+add_dependencies(kelo-deved kelo_embed_assets)
 install(TARGETS kelo-deved RUNTIME DESTINATION bin)
 
 # --- native tests ----------------------------------------------------------------
@@ -102,6 +104,7 @@ add_executable(kelo_shell_tests
   tests/native/hide_on_close_test.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )
+add_dependencies(kelo_shell_tests kelo_embed_assets)
 target_link_libraries(kelo_shell_tests PRIVATE kelo_shell_core PkgConfig::BROTLI_ENC GTest::gtest_main)
 target_compile_definitions(kelo_shell_tests PRIVATE KELO_DIST_DIR="${KELO_DIST_DIR}")
 target_compile_options(kelo_shell_tests PRIVATE ${KELO_WARNINGS})

@@ -28,7 +28,8 @@ TEST(EmbeddedDist, EveryFileRoundTripsByteForByte) {
   std::set<std::string> onDisk;
   for (const auto& entry : fs::recursive_directory_iterator(dist)) {
     if (!entry.is_regular_file()) continue;
-    const std::string sitePath = "/" + fs::relative(entry.path(), dist).generic_string();
+    std::string sitePath(1, '/');
+    sitePath += fs::relative(entry.path(), dist).generic_string();
     onDisk.insert(sitePath);
     const auto* stored = table.find(sitePath);
     ASSERT_NE(stored, nullptr);

@@ -49,7 +49,7 @@ void writeBytes(std::ostream& out, const std::string& bytes) {
 }
 
 // C++ string literal text for a site path (paths are plain, but quote safely).
-std::string quoted(const std::string& text) {
+std::string cppStringLiteral(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') {
@@ -66,7 +66,13 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-void writeFile(const fs::path& outPath, const std::string& content) {
+enum class Rewrite { Always, OnlyWhenChanged };
+
+// The asset table is generated on every build; leaving an unchanged output
+// untouched means it is recompiled only when dist/ really changed.
+void writeFile(const fs::path& outPath, const std::string& content, Rewrite rewrite) {
+  std::error_code ignored;
+  if (rewrite == Rewrite::OnlyWhenChanged && fs::exists(outPath, ignored) && readFile(outPath) == content) return;
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) throw std::runtime_error("cannot write " + outPath.string());
@@ -87,17 +93,18 @@ int embedAssets(const fs::path& distDir, const fs::path& outPath) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string original = readFile(files[i]);
     const std::string packed = compress(original);
-    const std::string sitePath = "/" + fs::relative(files[i], distDir).generic_string();
+    std::string sitePath(1, '/');
+    sitePath += fs::relative(files[i], distDir).generic_string();
     out << "const unsigned char ASSET_" << i << "[] = {\n";
     writeBytes(out, packed);
     out << "};\n";
-    table << "    {" << quoted(sitePath) << ", ASSET_" << i << ", " << packed.size() << ", " << original.size()
+    table << "    {" << cppStringLiteral(sitePath) << ", ASSET_" << i << ", " << packed.size() << ", " << original.size()
           << "},\n";
   }
   out << "const kelo::assets::EmbeddedAsset TABLE[] = {\n"
       << table.str() << "};\n}  // namespace\n\n"
       << "std::span<const kelo::assets::EmbeddedAsset> kelo::assets::embeddedAssets() { return TABLE; }\n";
-  writeFile(outPath, out.str());
+  writeFile(outPath, out.str(), Rewrite::OnlyWhenChanged);
   return 0;
 }
 
@@ -109,7 +116,7 @@ int embedText(const std::string& symbol, const fs::path& inPath, const fs::path&
   writeBytes(out, text);
   out << "0};\n}  // namespace\n\nnamespace kelo::generated {\nextern const std::string_view " << symbol
       << ";\nconst std::string_view " << symbol << "{BYTES, " << text.size() << "};\n}  // namespace kelo::generated\n";
-  writeFile(outPath, out.str());
+  writeFile(outPath, out.str(), Rewrite::Always);
   return 0;
 }
 
