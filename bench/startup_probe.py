@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Starts one program on the current X display and measures, from outside:
 
+  windowMs      time from start until the window exists;
   firstPaintMs  time from start until the window shows the page as it then
                 stays (90% of a grid of sample points at their settled
                 colour), sampled every few milliseconds;
@@ -96,6 +97,7 @@ def main():
                 raise SystemExit("no window " + title)
             window = find_window(dpy, title, program.pid)
             time.sleep(0.005)
+        window_found = time.monotonic()
         timeline = []
         last_change = time.monotonic()
         while True:
@@ -120,6 +122,7 @@ def main():
                 break
         memory = pss_kib(descendants(program.pid))
         print(json.dumps({
+            "windowMs": round((window_found - started) * 1000),
             "firstPaintMs": round((first_paint - started) * 1000),
             "pssKiB": memory,
             "processes": len(descendants(program.pid)),

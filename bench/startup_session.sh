@@ -41,10 +41,13 @@ rows = [json.loads(line) for line in open(results)]
 def median(label, key):
     return statistics.median(row["result"][key] for row in rows if row["label"] == label)
 paint_app, paint_base = median("app", "firstPaintMs"), median("baseline", "firstPaintMs")
+window_app, window_base = median("app", "windowMs"), median("baseline", "windowMs")
 pss_app, pss_base = median("app", "pssKiB"), median("baseline", "pssKiB")
 runs = sum(1 for row in rows if row["label"] == "app")
 print(f"startup to first paint ({runs} starts each, median): kelo-deved {paint_app:.0f} ms, "
       f"bare WebKitGTK window {paint_base:.0f} ms, ratio {paint_app / paint_base:.2f}")
+print(f"startup to window created (median): kelo-deved {window_app:.0f} ms, "
+      f"bare WebKitGTK window {window_base:.0f} ms, ratio {window_app / window_base:.2f}")
 print(f"memory after start (PSS, all processes, median): kelo-deved {pss_app / 1024:.1f} MiB, "
       f"bare WebKitGTK window {pss_base / 1024:.1f} MiB, ratio {pss_app / pss_base:.2f}")
 size = os.path.getsize(app)
