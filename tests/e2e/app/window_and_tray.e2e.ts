@@ -39,7 +39,7 @@ const waitForMapState = (app: RunningApp, id: string, mapState: string) =>
 
 describe('start-up', () => {
   it('shows the window "KELO DEVED" at 1320×850 and a tray item with its two-item menu', async () => {
-    const app = await start();
+    const app = await start({ withDriver: true });
     const window = await app.mainWindow();
     expect(window).toMatchObject({ width: 1320, height: 850, mapState: 'IsViewable' });
 
@@ -51,8 +51,17 @@ describe('start-up', () => {
       ['KELO DEVED öffnen', true],
       ['Beenden', true],
     ]);
-    // Give the page a moment to paint, then keep a picture for people to look at.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    // Once the page has rendered, keep a picture for people to look at.
+    await waitUntil(
+      'the page to render',
+      async () => ((await app.driver!.executeScript('return document.body.innerText.trim().length')) as number) > 0 || undefined,
+      20_000,
+    );
+    // Two animation frames: the rendered page has reached the compositor.
+    await app.driver!.executeAsyncScript(
+      'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
+    );
+    await new Promise((resolve) => setTimeout(resolve, 1000));
     await desktop.screenshot(path.join(screenshots, 'start-up.png'));
   });
 
