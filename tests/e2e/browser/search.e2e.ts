@@ -2,8 +2,11 @@
 // real recorded YouTube Music answers, playback through the fake IFrame API,
 // pasted links, and coming back from an artist.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import type { Page } from 'playwright-core';
-import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { YOUTUBE_DATA_API_BASE } from '../../../ui/catalog/endpoints';
+import { launchBrowser, repoRoot, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import {
   expectedTracksAndArtists,
   fixturesPresent,
@@ -187,5 +190,34 @@ describe.skipIf(!fixturesPresent)('search page', () => {
       expect(await page.locator('.sidebar').isVisible()).toBe(wide);
     }
     await page.setViewportSize({ width: 1320, height: 850 });
+  });
+
+  it('searches the Data API when a key is stored, and the "Songs" filter hides its videos', async () => {
+    const requested: string[] = [];
+    await page.route(`${YOUTUBE_DATA_API_BASE}/search?**`, (route) => {
+      requested.push(route.request().url());
+      return route.fulfill({
+        status: 200,
+        contentType: 'application/json',
+        body: readFileSync(path.join(repoRoot, 'tests/fixtures/views-data-api-search.json'), 'utf8'),
+      });
+    });
+    // The profile is shared by the tests of this file, so the key goes again in any case.
+    await page.evaluate(() => localStorage.setItem('ytKey', 'test-key'));
+    try {
+      await quickSearch(page, 'beatles');
+      await expect.poll(() => rowTitles(page)).toEqual(['Hey Jude & Let It Be', "Don't Let Me Down"]);
+      expect(await page.locator('main.content .row .sub').allTextContents()).toEqual(['TheBeatles', 'The Beatles']);
+      expect(new URL(requested[0]).searchParams.get('q')).toBe('beatles');
+      expect(new URL(requested[0]).searchParams.get('key')).toBe('test-key');
+      // The artists still come from YouTube Music; no song-and-video search was made.
+      expect(catalog.searches.map((s) => s.filter)).toEqual(['artist']);
+
+      await page.getByRole('button', { name: 'Songs', exact: true }).click();
+      await expect.poll(() => rowTitles(page)).toEqual([]);
+      expect(await page.getByRole('status').textContent()).toBe('Keine Treffer für diesen Filter.');
+    } finally {
+      await page.evaluate(() => localStorage.removeItem('ytKey'));
+    }
   });
 });
