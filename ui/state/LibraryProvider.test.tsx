@@ -63,6 +63,22 @@ describe('LibraryProvider persistence', () => {
     expect(storage.getItem('favs')).toBe('[]');
   });
 
+  it.each([
+    ['favs', '{"id":"a"}', 'favs', []],
+    ['recent', '[{"id":"a","title":"A","artist":"X","thumb":"/favicon.svg"},null,{"title":"no id"},"text"]', 'recent',
+      [{ id: 'a', title: 'A', artist: 'X', thumb: '/favicon.svg' }]],
+    ['playlists', '[{"id":"p1","name":"Mix","tracks":[{"id":"b"},{"id":"c","title":"C","artist":""}]},{"id":"p2"}]', 'playlists',
+      [{ id: 'p1', name: 'Mix', tracks: [{ id: 'c', title: 'C', artist: '' }] }]],
+    ['region', '42', 'region', 'DE'],
+  ] as const)('keeps the page working when "%s" holds JSON of another shape', (key, text, member, expected) => {
+    const storage = new MemoryStorage();
+    storage.setItem(key, text);
+    const { result } = mount(storage);
+    expect(result.current.lib[member]).toEqual(expected);
+    expect(() => result.current.lib.isFav(track('a'))).not.toThrow();
+    expect(stored(storage, key)).toEqual(expected);
+  });
+
   it('writes every change at once', () => {
     const storage = new MemoryStorage();
     const { result } = mount(storage);

@@ -6,6 +6,7 @@ import { PlayerProvider } from '../player/PlayerProvider';
 import { desktopShell } from '../shell/bridge';
 import { reloadOffline, runImport } from './importRun';
 import * as ops from './libraryOps';
+import { usablePlaylists, usableRegion, usableTracks } from './libraryShape';
 import type { LibrarySnapshot } from './librarySnapshot';
 import { noLocalAudioStore, type LocalAudioStore } from './localAudioStore';
 import { FAVS, PLAYLISTS, RECENT, REGION } from './storageKeys';
@@ -71,10 +72,12 @@ export function LibraryProvider({
   localAudioStore = noLocalAudioStore,
   notifyImport = notifyImportThroughShell,
 }: LibraryProviderProps) {
-  const [favs, setFavs] = usePersistentValue(FAVS.key, FAVS.defaultValue, storage);
-  const [recent, setRecent] = usePersistentValue(RECENT.key, RECENT.defaultValue, storage);
-  const [playlists, setPlaylists] = usePersistentValue(PLAYLISTS.key, PLAYLISTS.defaultValue, storage);
-  const [region, setRegionValue] = usePersistentValue(REGION.key, REGION.defaultValue, storage);
+  const [favs, setFavs] = usePersistentValue(FAVS.key, FAVS.defaultValue, storage, usableTracks);
+  const [recent, setRecent] = usePersistentValue(RECENT.key, RECENT.defaultValue, storage, usableTracks);
+  const [playlists, setPlaylists] = usePersistentValue(PLAYLISTS.key, PLAYLISTS.defaultValue, storage, usablePlaylists);
+  const [region, setRegionValue] = usePersistentValue(REGION.key, REGION.defaultValue, storage, (v) =>
+    usableRegion(v, REGION.defaultValue),
+  );
   const [offline, setOffline] = useState<Track[]>([]);
   const [importStatus, setImportStatus] = useState('');
   const [addTarget, setAddTarget] = useState<Track | null>(null);
