@@ -28,7 +28,10 @@ export function usablePlaylists(value: unknown): Playlist[] {
   if (!Array.isArray(value)) return [];
   const usable = (p: unknown): p is Playlist =>
     isRecord(p) && typeof p.id === 'string' && typeof p.name === 'string' && Array.isArray(p.tracks);
-  return value.filter(usable).map((p) => (p.tracks.every(isUsableTrack) ? p : { ...p, tracks: p.tracks.filter(isUsableTrack) }));
+  return value.filter(usable).map((p) => {
+    const tracks: unknown[] = p.tracks;
+    return tracks.every(isUsableTrack) ? p : { ...p, tracks: tracks.filter(isUsableTrack) };
+  });
 }
 
 export function usableRegion(value: unknown, fallback: string): string {

@@ -2,49 +2,39 @@
 // a fake desktop shell that answers YouTube Music searches with the real
 // recorded answers, the fake IFrame API in place of YouTube's script, and
 // a local picture for every outside thumbnail.
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { BrowserContext, Page } from 'playwright-core';
-import { SEARCH_FILTER_PARAMS } from '../../../ui/catalog/innertubeBodies';
 import { YOUTUBE_IFRAME_API_URL } from '../../../ui/catalog/endpoints';
 import { makeMusicSearches } from '../../../ui/catalog/musicSearch';
-import { innertubeFixtureDir, installFakeShell, repoRoot } from '../support/browser';
+import {
+  innertubeFixtureDir,
+  readSearchBody,
+  recordedAnswersPresent,
+  recordedSearchAnswer,
+  type RecordedSearch,
+  type SearchFilter,
+} from '../../fixtures/recordedSearchAnswers';
+import { installFakeShell, repoRoot } from '../support/browser';
 
-export const fixturesPresent = existsSync(innertubeFixtureDir);
+export const fixturesPresent = recordedAnswersPresent;
 if (!fixturesPresent) {
   console.warn(`skipping search and library browser tests: ${innertubeFixtureDir} is absent`);
 }
 
-const ANSWER_FILES = {
-  song: 'search_songs_20231226.json',
-  video: 'search_videos_20231226.json',
-  artist: 'search_artists_20231226.json',
-} as const;
-type Filter = keyof typeof ANSWER_FILES;
-
-function answerText(filter: Filter): string {
-  return readFileSync(path.join(innertubeFixtureDir, ANSWER_FILES[filter]), 'utf8');
-}
-
-function filterOf(params: unknown): Filter {
-  const found = (Object.keys(SEARCH_FILTER_PARAMS) as Filter[]).find((filter) => SEARCH_FILTER_PARAMS[filter] === params);
-  if (!found) throw new Error(`unexpected search params ${String(params)}`);
-  return found;
-}
-
 export interface FakeCatalog {
   /** Every search the page asked for, as query and filter. */
-  searches: Array<{ query: string; filter: Filter }>;
+  searches: RecordedSearch[];
 }
 
 export async function installFakeCatalog(context: BrowserContext): Promise<FakeCatalog> {
   const catalog: FakeCatalog = { searches: [] };
   await installFakeShell(context, (command, args) => {
     if (command !== 'youtube_music_search_request' || args.browse !== false) throw new Error(`unexpected ${command}`);
-    const body = JSON.parse(String(args.body)) as { query: string; params: string };
-    const filter = filterOf(body.params);
-    catalog.searches.push({ query: body.query, filter });
-    return answerText(filter);
+    const search = readSearchBody(String(args.body));
+    if (!search) throw new Error(`unexpected search body ${String(args.body)}`);
+    catalog.searches.push(search);
+    return recordedSearchAnswer(search.filter);
   });
   const fakeIframeApi = readFileSync(path.join(repoRoot, 'tests/fakes/youtubeIframeApi.js'), 'utf8');
   await context.route(YOUTUBE_IFRAME_API_URL, (route) =>
@@ -60,7 +50,7 @@ export async function installFakeCatalog(context: BrowserContext): Promise<FakeC
 /** What the page should list for any query: the real reading of the recorded answers. */
 export async function expectedTracksAndArtists() {
   const searches = makeMusicSearches({
-    musicSearch: async (_query: string, filter: Filter) => JSON.parse(answerText(filter)),
+    musicSearch: async (_query: string, filter: SearchFilter) => JSON.parse(recordedSearchAnswer(filter)),
   } as unknown as Parameters<typeof makeMusicSearches>[0]);
   return { tracks: await searches.searchSongsAndVideos('x'), artists: await searches.searchArtists('x') };
 }

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 
 export const repoRoot = path.resolve(__dirname, '../../..');
-export const innertubeFixtureDir = path.resolve(repoRoot, '../shared/fixtures/innertube');
+export { innertubeFixtureDir } from '../../fixtures/recordedSearchAnswers';
 
 const CHROMIUM_ARGS = [
   '--headless',

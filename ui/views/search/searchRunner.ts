@@ -4,6 +4,7 @@
 // stopped in flight, so their late answers are dropped here.
 import type { Track } from '../../state/track';
 import type { ArtistHit } from '../../catalog/artistHits';
+import type { SearchCatalog } from './searchCatalog';
 
 export const SEARCH_TIMEOUT_MS = 10_000;
 export const SEARCH_TIMEOUT_TEXT = 'Die Suche dauert zu lange. Versuche es erneut.';
@@ -17,13 +18,7 @@ export interface SearchViewState {
   artistsFailed: boolean;
 }
 
-export interface SearchRunnerDeps {
-  parseYouTubeLink(text: string): Track | null | undefined;
-  hasDataApiKey(): boolean;
-  searchDataApi(query: string, signal: AbortSignal): Promise<Track[]>;
-  searchSongsAndVideos(query: string): Promise<Track[]>;
-  searchArtists(query: string): Promise<ArtistHit[]>;
-  catalogErrorText(error: unknown): string;
+export interface SearchRunnerDeps extends SearchCatalog {
   playList(tracks: Track[], startIndex: number): void;
   storeSearchResults(text: string, results: Track[]): void;
   storeArtistHits(hits: ArtistHit[]): void;
