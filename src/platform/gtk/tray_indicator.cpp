@@ -13,6 +13,7 @@ struct TrayIndicator::Impl {
     Impl* impl;
     std::string id;
   };
+  GDBusConnection* sessionBus = nullptr;
   AppIndicator* indicator = nullptr;
   GtkWidget* menu = nullptr;
   ItemHandler handler;
@@ -46,6 +47,12 @@ TrayIndicator::TrayIndicator(std::string_view appId, std::string_view tooltip, c
     iconName = path.stem().string();
     iconFolder = path.parent_path().string();
   }
+  // The indicator fetches the session bus asynchronously and, separately,
+  // watches for the tray host. When the host is seen before the bus
+  // connection has been handed over, the indicator asks for the host's proxy
+  // on no connection and never registers. Connecting first makes the hand-over
+  // immediate, so the host is always seen after it.
+  impl_->sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   const std::string id(appId);
   impl_->indicator = iconFolder.empty()
                          ? app_indicator_new(id.c_str(), "", APP_INDICATOR_CATEGORY_APPLICATION_STATUS)
@@ -63,6 +70,7 @@ TrayIndicator::~TrayIndicator() {
     g_object_unref(impl_->indicator);
   }
   if (impl_->menu) g_object_unref(impl_->menu);
+  if (impl_->sessionBus) g_object_unref(impl_->sessionBus);
 }
 
 }  // namespace kelo::platform::gtk

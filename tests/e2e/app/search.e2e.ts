@@ -1,7 +1,7 @@
 // The real program on a private desktop: the toolbar's quick search goes
 // through the shell's relay to a loopback YouTube Music, a clicked row reaches
 // the player, and a favourite is still there after the program restarts.
-// Every other outside request of the program goes to a refusing loopback proxy.
+// Every other outside request of the program goes to the desktop's refusing proxy.
 import path from 'node:path';
 import { By, Key, type WebDriver, type WebElement } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -9,7 +9,6 @@ import { YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE } from '../../../ui/cata
 import { launchApp, type RunningApp } from './support/app';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
-import { startOutsideGuard, type OutsideGuard } from './searchOutsideGuard';
 
 const TRACK_TITLE = 'Ticket To Ride (2023 Mix)';
 const TRACK_ID = 'uxb_mysjpFM';
@@ -17,21 +16,18 @@ const TRACK_ID = 'uxb_mysjpFM';
 describe.skipIf(!fixturesPresent)('search in the real window', () => {
   let desktop: Desktop;
   let youtubeMusic: FakeYouTubeMusic;
-  let outside: OutsideGuard;
 
   beforeAll(async () => {
     desktop = await startDesktop();
     youtubeMusic = await startFakeYouTubeMusic();
-    outside = await startOutsideGuard();
   });
   afterAll(async () => {
-    await outside?.stop();
     await youtubeMusic?.stop();
     await desktop?.stop();
   });
 
   const start = (home: string) =>
-    launchApp(desktop, { home, withDriver: true, env: { ...outside.env, KELO_TEST_YOUTUBE_WEB_ORIGIN: youtubeMusic.origin } });
+    launchApp(desktop, { home, withDriver: true, env: { KELO_TEST_YOUTUBE_WEB_ORIGIN: youtubeMusic.origin } });
 
   /** Ends the program the way the user does, so the webview writes its storage out. */
   async function quit(app: RunningApp): Promise<void> {
@@ -90,9 +86,9 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
       await desktop.screenshot(path.join(repoRoot, 'tests/e2e/screenshots/views-app-search.png'));
       // The click reached the player, which asked for the IFrame API script; that
       // and the thumbnails are the only outside addresses, all refused by the guard.
-      expect(outside.hosts).toContain(`${new URL(YOUTUBE_IFRAME_API_URL).host}:443`);
+      expect(desktop.outsideHosts()).toContain(`${new URL(YOUTUBE_IFRAME_API_URL).host}:443`);
       const allowedHosts = [YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE, 'https://lh3.googleusercontent.com'].map((url) => `${new URL(url).host}:443`);
-      expect(outside.hosts.filter((host) => !allowedHosts.includes(host))).toEqual([]);
+      expect(desktop.outsideHosts().filter((host) => !allowedHosts.includes(host))).toEqual([]);
     } finally {
       await quit(app);
     }

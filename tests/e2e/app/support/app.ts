@@ -89,7 +89,12 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
       30_000,
     );
   const tray = () =>
-    waitUntil('the tray item', () => desktop.trayRegistrations().find((item) => item.pid === app.pid), 30_000);
+    waitUntil('the tray item', () => desktop.trayRegistrations().find((item) => item.pid === app.pid), 30_000).catch(
+      (error: Error) => {
+        const seen = JSON.stringify(desktop.trayRegistrations());
+        throw new Error(`${error.message}; pid ${app.pid}; registrations ${seen}; stderr ${app.errorLines.join(' | ')}`);
+      },
+    );
 
   const running: RunningApp = {
     process: app,

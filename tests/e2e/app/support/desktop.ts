@@ -1,6 +1,7 @@
 // A private desktop session for real-app tests: an Xvfb display, a D-Bus
 // session bus, a fake tray host (StatusNotifierWatcher) and a fake
-// notification daemon. The same as `xvfb-run -a dbus-run-session`, but with
+// notification daemon, with every outside address sent to a refusing
+// loopback proxy. The same as `xvfb-run -a dbus-run-session`, but with
 // every process started here and stopped here by PID.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
@@ -8,6 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { startOutsideGuard } from './outsideGuard';
 import { startProcess, waitUntil, type Started } from './processes';
 
 const run = promisify(execFile);
@@ -34,6 +36,8 @@ export interface Desktop {
   /** Environment for programs on this desktop (display, bus, no a11y bus). */
   readonly env: NodeJS.ProcessEnv;
   notifications(): Notification[];
+  /** Outside hosts the programs on this desktop tried to reach (all refused), in order. */
+  outsideHosts(): string[];
   trayRegistrations(): TrayRegistration[];
   /** Runs a command on this desktop and returns its stdout. */
   exec(command: string, args: string[]): Promise<string>;
@@ -78,8 +82,10 @@ async function startXvfb(): Promise<{ server: Started; display: string }> {
 export async function startDesktop(): Promise<Desktop> {
   const started: Started[] = [];
   const tempDirs: string[] = [];
+  let stopOutside: (() => Promise<void>) | undefined;
   const stopAll = async () => {
     for (const process of started.reverse()) await process.stop();
+    await stopOutside?.();
     for (const dir of tempDirs) rmSync(dir, { recursive: true, force: true });
   };
   try {
@@ -93,6 +99,9 @@ export async function startDesktop(): Promise<Desktop> {
     ]);
     started.push(bus);
     const busAddress = await bus.waitForLine((line) => line.includes('='), 10_000);
+
+    const outside = await startOutsideGuard();
+    stopOutside = outside.stop;
 
     const runtimeDir = mkdtempSync(path.join(tmpdir(), 'kelo-desktop-'));
     tempDirs.push(runtimeDir);
@@ -109,6 +118,7 @@ export async function startDesktop(): Promise<Desktop> {
       NO_AT_BRIDGE: '1',
       GIO_USE_VFS: 'local',
       GTK_A11Y: 'none',
+      ...outside.env,
     };
 
     const watcher = startProcess('tray host', systemPython, [path.join(fakesDir, 'status_notifier_watcher.py')], {
@@ -127,6 +137,7 @@ export async function startDesktop(): Promise<Desktop> {
       busAddress,
       env,
       notifications: () => parseJsonLines<Notification>(notifier.lines, 'notify'),
+      outsideHosts: () => [...outside.hosts],
       trayRegistrations: () => parseJsonLines<TrayRegistration>(watcher.lines, 'registered'),
       async exec(command, args) {
         const { stdout } = await run(command, args, { env, timeout: 20_000 });

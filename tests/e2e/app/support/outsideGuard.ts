@@ -1,6 +1,7 @@
-// A loopback proxy that the program under test is given for every outside
-// address: it refuses each request and remembers its host, so the real-app
-// test reaches no outside service and can see which ones the page asked for.
+// A loopback proxy that every program on the test desktop is given for every
+// outside address: it refuses each request and remembers its host, so no
+// real-app test reaches an outside service and a test can see which ones the
+// page asked for.
 import { createServer, type Server } from 'node:http';
 
 export interface OutsideGuard {
