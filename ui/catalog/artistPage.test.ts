@@ -124,6 +124,7 @@ describe('artist page header', () => {
     ['a visual header without picture', { musicVisualHeaderRenderer: {} }, { image: 'https://img.test/hit' }],
     ['a plain header', { musicHeaderRenderer: { thumbnail: { musicThumbnailRenderer: { thumbnail: thumbnails(900) } } } }, { image: 'https://img.test/hit' }],
     ['no header', undefined, { image: 'https://img.test/hit' }],
+    ['a promotion in the header\u2019s place as no header', { adSlotRenderer: { thumbnail: { musicThumbnailRenderer: { thumbnail: thumbnails(900) } } } }, { image: 'https://img.test/hit' }],
   ])('reads %s', async (_name, header, expected) => {
     shell = answerBrowses({ [hit.id]: artistPageAnswer(header, []) });
     expect(await loadArtistPage('Artist', hit)).toEqual({ ...expected, tracks: [] });

@@ -1,6 +1,7 @@
 import type { Track } from '../state/track';
 import {
   findElements,
+  isDroppedKind,
   member,
   narrowestUrl,
   readElement,
@@ -56,8 +57,9 @@ function songListTarget(shelves: Element[]): BrowseTarget | undefined {
 export function readArtistPageAnswer(answer: Json): ReadResult<ArtistPageAnswer> {
   const page: ArtistPageAnswer = { sections: [] };
   const rawHeader = member(answer, 'header');
-  if (rawHeader !== undefined) {
-    const header = readElement(rawHeader);
+  const header = rawHeader === undefined ? undefined : readElement(rawHeader);
+  // A promotion standing where the header would be is dropped unread, like anywhere else.
+  if (rawHeader !== undefined && !(header && isDroppedKind(header.kind))) {
     if (!header || !HEADER_KINDS.includes(header.kind)) {
       return { ok: false, error: `Cannot cast ${header?.kind ?? ''} to one of ${HEADER_KINDS.join(', ')}` };
     }
