@@ -119,6 +119,20 @@ describe('SearchView', () => {
     expect(sessionStorage.getItem('keloArtistResults')).toBe('[]');
   });
 
+  it('ends "Suche läuft…" when a route without a query cancels the running search', async () => {
+    const { catalog, calls } = fakeCatalog();
+    const { rerender } = mount(catalog, { query: 'abba', revision: 1 });
+    expect(screen.getByRole('status').textContent).toBe('Suche läuft…');
+    rerender({});
+    await act(async () => {
+      calls[0].resolveTracks([song('late', 'ABBA')]);
+      calls[0].resolveArtists([]);
+    });
+    expect(screen.queryByText('Suche läuft…')).toBeNull();
+    expect(rowTitles()).toEqual([]);
+    expect(calls).toHaveLength(1);
+  });
+
   it('plays a pasted link at once and leaves the session entries alone', () => {
     sessionStorage.setItem('lastQ', 'vorher');
     const link = silentTrack('dQw4w9WgXcQ', { source: undefined, title: 'YouTube-Video', artist: 'YouTube', kind: 'video' });

@@ -28,7 +28,7 @@ export interface SearchRunnerDeps extends SearchCatalog {
 
 export interface SearchRunner {
   run(text: string): Promise<void>;
-  /** Cancels the running search and forgets it; its answers never reach the view. */
+  /** Cancels the running search and forgets it; its answers never reach the view, which stops searching. */
   cancel(): void;
 }
 
@@ -52,8 +52,13 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
   let running: AbortController | null = null;
 
   function cancel(): void {
-    running?.abort();
+    if (running === null) return;
+    running.abort();
     running = null;
+    // The cancelled search never ends itself in the view, so a cancel that
+    // starts no new search (a route without a query) would leave the status
+    // line showing a search that no longer runs.
+    deps.update({ searching: false });
   }
 
   async function run(text: string): Promise<void> {
