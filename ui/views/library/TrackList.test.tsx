@@ -79,6 +79,15 @@ describe('TrackList', () => {
     expect(onArtist).toHaveBeenCalledWith(list[0]);
   });
 
+  it('opens the menu of the pressed row only when a track stands in the list twice', () => {
+    mount([silentTrack('a'), silentTrack('b'), silentTrack('a')]);
+    fireEvent.click(within(rows()[2]).getByRole('button', { name: 'Mehr' }));
+    expect(screen.getAllByRole('menu')).toHaveLength(1);
+    expect(within(rows()[2]).queryByRole('menu')).not.toBeNull();
+    fireEvent.click(within(rows()[2]).getByRole('button', { name: 'Mehr' }));
+    expect(screen.queryByRole('menu')).toBeNull();
+  });
+
   it('offers only "Zur Playlist" without artist and remove callbacks', () => {
     mount([silentTrack('a')]);
     fireEvent.click(screen.getByRole('button', { name: 'Mehr' }));

@@ -21,8 +21,17 @@ const ROW_OWN_CONTROLS = 'button, .menu';
 
 export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListProps) {
   const { current, playList } = usePlayer();
-  const [openMenuId, setOpenMenuId] = useState<string | null>(null);
+  const [openMenu, setOpenMenu] = useState<{ id: string; position: number } | null>(null);
   const rows = withImportedRecords(tracks, lib.offline);
+  // The open menu follows its track when the list reorders (a play moves the
+  // track to the head of the history); the remembered position only decides
+  // between rows of the same track, so a track listed twice opens one menu.
+  const openPosition =
+    openMenu === null
+      ? -1
+      : rows[openMenu.position]?.id === openMenu.id
+        ? openMenu.position
+        : rows.findIndex((row) => row.id === openMenu.id);
 
   const play = (position: number) => playList(queue ? [...queue] : rows, position);
   const onRowClick = (event: MouseEvent<HTMLElement>, position: number) => {
@@ -39,7 +48,7 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
     <ul className="track-list">
       {rows.map((track, position) => {
         const fav = lib.isFav(track);
-        const menuOpen = openMenuId === track.id;
+        const menuOpen = openPosition === position;
         return (
           <li
             key={`${track.id}:${position}`}
@@ -67,7 +76,7 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
               className="icon more"
               aria-label="Mehr"
               aria-expanded={menuOpen}
-              onClick={() => setOpenMenuId(menuOpen ? null : track.id)}
+              onClick={() => setOpenMenu(menuOpen ? null : { id: track.id, position })}
             >
               <IconDotsVertical aria-hidden />
             </button>
@@ -75,7 +84,7 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
               <RowMenu
                 entries={rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove))}
                 choose={(entry) => {
-                  setOpenMenuId(null);
+                  setOpenMenu(null);
                   if (entry === 'add') lib.askAdd(track);
                   else if (entry === 'artist') onArtist?.(track);
                   else onRemove?.(track.id);
