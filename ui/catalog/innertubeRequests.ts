@@ -5,7 +5,7 @@ import {
   type MusicSearchFilter,
 } from './innertubeBodies';
 import { getInnerTubeSession, type SessionSource } from './innertubeSession';
-import { sendInnerTubeRequest, UNEXPECTED_REQUEST_MESSAGE, type InnerTubeSend } from './innertubeTransport';
+import { sendInnerTubeRequest, UNEXPECTED_REQUEST_MESSAGE, type InnerTubeTransport } from './innertubeTransport';
 
 // The two catalogue requests the result readers use. Nothing is retried: a
 // failed request fails with its text unchanged.
@@ -32,7 +32,7 @@ function navigateEndpointOf(answer: unknown): { endpoint: unknown } | null {
   return { endpoint: typeof action === 'object' && action !== null ? (action as { endpoint?: unknown }).endpoint : undefined };
 }
 
-export function makeInnerTubeRequests(getSession: SessionSource, send: InnerTubeSend): InnerTubeRequests {
+export function makeInnerTubeRequests(getSession: SessionSource, send: InnerTubeTransport): InnerTubeRequests {
   return {
     async musicSearch(query, filter) {
       if (query === '') throw new Error(EMPTY_QUERY_MESSAGE);

@@ -12,14 +12,14 @@ export const UNEXPECTED_REQUEST_MESSAGE = 'Unerwartete Anfrage der YouTube-Music
  */
 export const NO_SHELL_MESSAGE = 'YouTube Music hat die Suche gerade nicht beantwortet.';
 
-export type InnerTubeSend = (request: InnerTubeRequest) => Promise<unknown>;
+export type InnerTubeTransport = (request: InnerTubeRequest) => Promise<unknown>;
 
 function webviewUserAgent(): string {
   return typeof navigator !== 'undefined' && typeof navigator.userAgent === 'string' ? navigator.userAgent : '';
 }
 
 /** Sends one request and parses the answer text as JSON; every failure keeps its text. */
-export const sendInnerTubeRequest: InnerTubeSend = async (request) => {
+export const sendInnerTubeRequest: InnerTubeTransport = async (request) => {
   if (request.kind !== 'search' && request.kind !== 'browse') throw new Error(UNEXPECTED_REQUEST_MESSAGE);
   const shell = desktopShell();
   if (!shell) throw new Error(NO_SHELL_MESSAGE);
