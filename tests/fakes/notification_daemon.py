@@ -3,20 +3,12 @@
 notification is printed to stdout as one JSON line
 {"event":"notify","app","summary","body"}. Prints {"event":"ready"} once the
 name is owned."""
-import json
-import sys
-
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from fake_bus_service import say, serve
 
 IFACE = "org.freedesktop.Notifications"
-
-
-def say(**fields):
-    sys.stdout.write(json.dumps(fields) + "\n")
-    sys.stdout.flush()
 
 
 class Daemon(dbus.service.Object):
@@ -48,13 +40,7 @@ class Daemon(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    daemon = Daemon(bus)
-    name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
-    say(event="ready")
-    GLib.MainLoop().run()
-    del daemon, name
+    serve(IFACE, Daemon)
 
 
 if __name__ == "__main__":

@@ -4,21 +4,13 @@ desktop's tray host. Tray icons register with it; each registration is
 printed to stdout as one JSON line
 {"event":"registered","service","path","pid"}.
 Prints {"event":"ready"} once the name is owned."""
-import json
-import sys
-
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from fake_bus_service import say, serve
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 PATH = "/StatusNotifierWatcher"
-
-
-def say(**fields):
-    sys.stdout.write(json.dumps(fields) + "\n")
-    sys.stdout.flush()
 
 
 class Watcher(dbus.service.Object):
@@ -70,13 +62,7 @@ class Watcher(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    watcher = Watcher(bus)
-    name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
-    say(event="ready")
-    GLib.MainLoop().run()
-    del watcher, name
+    serve(WATCHER, Watcher)
 
 
 if __name__ == "__main__":
