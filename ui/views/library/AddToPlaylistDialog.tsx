@@ -1,10 +1,10 @@
 // The modal that adds one track to an existing or a new playlist. It closes
 // by a choice or a click beside it; it has no close button and no key.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { IconList, IconPlus } from '@tabler/icons-react';
+import { IconPlus } from '@tabler/icons-react';
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
-import { songCountText } from './libraryGroups';
+import { PlaylistRowContent } from './PlaylistRowContent';
 
 export interface AddToPlaylistDialogProps {
   track: Track;
@@ -47,13 +47,7 @@ export function AddToPlaylistDialog({ track, lib, close }: AddToPlaylistDialogPr
                   close();
                 }}
               >
-                <span className="cover-ic">
-                  <IconList aria-hidden />
-                </span>
-                <span className="meta">
-                  <span className="title">{playlist.name}</span>
-                  <span className="sub">{songCountText(playlist.tracks.length)}</span>
-                </span>
+                <PlaylistRowContent playlist={playlist} />
               </button>
             </li>
           ))}

@@ -1,10 +1,11 @@
 // The library page: new playlist, favourites, playlists and the imported
 // music grouped by artist and by album.
 import { useState, type FormEvent } from 'react';
-import { IconHeart, IconList, IconPlus } from '@tabler/icons-react';
+import { IconHeart, IconPlus } from '@tabler/icons-react';
 import type { Library } from '../../state/LibraryProvider';
 import type { Route } from '../shell/route';
 import { collectionCards, songCountText, type CollectionCard } from './libraryGroups';
+import { PlaylistRowContent } from './PlaylistRowContent';
 
 export interface LibraryViewProps {
   lib: Library;
@@ -53,17 +54,7 @@ export function LibraryView({ lib, go }: LibraryViewProps) {
         {lib.playlists.map((playlist) => (
           <li key={playlist.id}>
             <button type="button" className="row" onClick={() => go({ name: 'list', kind: 'playlist', id: playlist.id })}>
-              {playlist.tracks.length > 0 ? (
-                <img className="cover" src={playlist.tracks[0].thumb} alt="" loading="lazy" />
-              ) : (
-                <span className="cover-ic">
-                  <IconList aria-hidden />
-                </span>
-              )}
-              <span className="meta">
-                <span className="title">{playlist.name}</span>
-                <span className="sub">{songCountText(playlist.tracks.length)}</span>
-              </span>
+              <PlaylistRowContent playlist={playlist} withCover />
             </button>
           </li>
         ))}
