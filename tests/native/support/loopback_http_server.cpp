@@ -63,31 +63,21 @@ LoopbackReply LoopbackReply::respond(int status, std::string body, std::vector<s
   return reply;
 }
 
+LoopbackReply LoopbackReply::ofKind(Kind kind) {
+  LoopbackReply reply;
+  reply.kind = kind;
+  return reply;
+}
+
 LoopbackReply LoopbackReply::echoBody() { return LoopbackReply{}; }
 
-LoopbackReply LoopbackReply::headThenStall() {
-  LoopbackReply reply;
-  reply.kind = Kind::HeadThenStall;
-  return reply;
-}
+LoopbackReply LoopbackReply::headThenStall() { return ofKind(Kind::HeadThenStall); }
 
-LoopbackReply LoopbackReply::headThenTrickle() {
-  LoopbackReply reply;
-  reply.kind = Kind::HeadThenTrickle;
-  return reply;
-}
+LoopbackReply LoopbackReply::headThenTrickle() { return ofKind(Kind::HeadThenTrickle); }
 
-LoopbackReply LoopbackReply::headThenClose() {
-  LoopbackReply reply;
-  reply.kind = Kind::HeadThenClose;
-  return reply;
-}
+LoopbackReply LoopbackReply::headThenClose() { return ofKind(Kind::HeadThenClose); }
 
-LoopbackReply LoopbackReply::noHead() {
-  LoopbackReply reply;
-  reply.kind = Kind::NoHead;
-  return reply;
-}
+LoopbackReply LoopbackReply::noHead() { return ofKind(Kind::NoHead); }
 
 LoopbackReply LoopbackReply::delayedBy(int delayMs) && {
   delayBeforeHeadMs = delayMs;

@@ -44,6 +44,9 @@ struct LoopbackReply {
   static LoopbackReply noHead();
 
   LoopbackReply delayedBy(int delayMs) &&;
+
+ private:
+  static LoopbackReply ofKind(Kind kind);
 };
 
 class LoopbackHttpServer {

@@ -1,11 +1,12 @@
 // The mini player of the narrow layout. Kept plain until the full player
 // surfaces land.
-import { IconPlayerPauseFilled, IconPlayerPlayFilled, IconPlayerSkipForwardFilled } from '@tabler/icons-react';
+import { IconPlayerSkipForwardFilled } from '@tabler/icons-react';
 import type { MouseEvent } from 'react';
 import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
+import { PlayPauseButton } from './PlayPauseButton';
 
 export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
-  const { current, playing, toggle, next } = usePlayer();
+  const { current, next } = usePlayer();
   const { time, duration } = usePlayerProgress();
   if (!current) return null;
   // Its two buttons act on playback only; anywhere else opens the sheet.
@@ -20,9 +21,7 @@ export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
         <span className="title">{current.title}</span>
         <span className="sub">{current.artist}</span>
       </span>
-      <button type="button" className="icon" aria-label={playing ? 'Pause' : 'Abspielen'} onClick={toggle}>
-        {playing ? <IconPlayerPauseFilled aria-hidden /> : <IconPlayerPlayFilled aria-hidden />}
-      </button>
+      <PlayPauseButton />
       <button type="button" className="icon" aria-label="Nächster Song" onClick={next}>
         <IconPlayerSkipForwardFilled aria-hidden />
       </button>

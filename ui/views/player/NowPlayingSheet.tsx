@@ -1,8 +1,9 @@
 // The now-playing sheet. Kept plain until the full player surfaces land: the
 // collapse button (the first button of the dock, which takes the focus when
 // the sheet opens), the picture, title, play button and lyrics switch.
-import { IconChevronDown, IconPlayerPauseFilled, IconPlayerPlayFilled } from '@tabler/icons-react';
+import { IconChevronDown } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { PlayPauseButton } from './PlayPauseButton';
 
 export interface NowPlayingSheetProps {
   close: () => void;
@@ -16,7 +17,7 @@ export interface NowPlayingSheetProps {
 }
 
 export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, localVideoActive, showLocalVideo, setShowLocalVideo }: NowPlayingSheetProps) {
-  const { current, playing, toggle, error } = usePlayer();
+  const { current, error } = usePlayer();
   if (!current) return null;
   return (
     <div className="sheet now-playing">
@@ -48,9 +49,7 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
           <p>{current.artist}</p>
         </div>
         <div className="controls">
-          <button type="button" className="playbtn" aria-label={playing ? 'Pause' : 'Abspielen'} onClick={toggle}>
-            {playing ? <IconPlayerPauseFilled aria-hidden /> : <IconPlayerPlayFilled aria-hidden />}
-          </button>
+          <PlayPauseButton className="playbtn" />
         </div>
       </div>
     </div>

@@ -2,13 +2,12 @@
 // and the queue switch. Kept plain until the full player surfaces land.
 import {
   IconList,
-  IconPlayerPauseFilled,
-  IconPlayerPlayFilled,
   IconPlayerSkipBackFilled,
   IconPlayerSkipForwardFilled,
 } from '@tabler/icons-react';
 import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
 import { formatTime } from './formatTime';
+import { PlayPauseButton } from './PlayPauseButton';
 
 export interface PlayerBarProps {
   openSheet: () => void;
@@ -23,7 +22,7 @@ export interface PlayerBarProps {
 }
 
 export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, playing, toggle, next, prev, seek, chooseOutput } = usePlayer();
+  const { current, next, prev, seek, chooseOutput } = usePlayer();
   const { time, duration } = usePlayerProgress();
   return (
     <footer className="desktop-player" inert={inert}>
@@ -45,9 +44,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
           <button type="button" className="icon" aria-label="Vorheriger Titel" onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
-          <button type="button" className="icon desktop-play" aria-label={playing ? 'Pause' : 'Abspielen'} onClick={toggle}>
-            {playing ? <IconPlayerPauseFilled aria-hidden /> : <IconPlayerPlayFilled aria-hidden />}
-          </button>
+          <PlayPauseButton className="icon desktop-play" />
           <button type="button" className="icon" aria-label="Nächster Titel" onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>

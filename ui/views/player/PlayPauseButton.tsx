@@ -1,0 +1,13 @@
+// The one play/pause control of every player surface: its label and icon
+// follow the engine's `playing`, a press calls `toggle`.
+import { IconPlayerPauseFilled, IconPlayerPlayFilled } from '@tabler/icons-react';
+import { usePlayer } from '../../player/PlayerProvider';
+
+export function PlayPauseButton({ className = 'icon' }: { className?: string }) {
+  const { playing, toggle } = usePlayer();
+  return (
+    <button type="button" className={className} aria-label={playing ? 'Pause' : 'Abspielen'} onClick={toggle}>
+      {playing ? <IconPlayerPauseFilled aria-hidden /> : <IconPlayerPlayFilled aria-hidden />}
+    </button>
+  );
+}
