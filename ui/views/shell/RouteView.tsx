@@ -2,6 +2,7 @@
 // receives.
 import type { ArtistHit } from '../../catalog/artistHits';
 import type { LibraryContextValue } from '../../state/LibraryProvider';
+import { librarySnapshot } from '../../state/librarySnapshot';
 import type { Track } from '../../state/track';
 import { AlbumPage, albumTracks } from '../library/AlbumPage';
 import { LibraryView } from '../library/LibraryView';
@@ -53,7 +54,7 @@ export function RouteView({ route, go, library }: RouteViewProps) {
         <>
           <SettingsView region={lib.region} setRegion={library.setRegion} back={() => go({ name: 'home' })} />
           <SyncPanel
-            snapshot={{ version: 1, favs: lib.favs, recent: lib.recent, playlists: lib.playlists, region: lib.region }}
+            snapshot={librarySnapshot(lib)}
             apply={library.applySync}
           />
         </>
