@@ -88,13 +88,17 @@ export interface BrowserSession {
  * aborted unless a test has routed them first (Playwright runs the most
  * recently added matching route first, so tests' own routes win).
  */
-export async function launchBrowser(allowedOrigin: string): Promise<BrowserSession> {
+export async function launchBrowser(
+  allowedOrigin: string,
+  options: { /** Trust a loopback test server's throwaway certificate in this context only. */ ignoreHTTPSErrors?: boolean } = {},
+): Promise<BrowserSession> {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'kelo-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: { width: 1320, height: 850 },
+    ignoreHTTPSErrors: options.ignoreHTTPSErrors ?? false,
   });
   await context.route('**/*', (route) => {
     const url = route.request().url();
