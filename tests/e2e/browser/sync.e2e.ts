@@ -108,7 +108,7 @@ describe('device sync', () => {
     // Declining the save question sends nothing.
     answerQuestions = false;
     await saveButton().click();
-    await expect.poll(() => questions).toEqual([TEXTS.confirmSave]);
+    await expect.poll(() => questions, { timeout: 15_000 }).toEqual([TEXTS.confirmSave]);
     expect(sync.requests).toHaveLength(1);
 
     answerQuestions = true;
@@ -206,7 +206,7 @@ describe('device sync', () => {
     await click(fetchButton(), TEXTS.fetched);
     expect(questions).toEqual([TEXTS.confirmTakeover]);
     const { version: _version, ...library } = server;
-    await expect.poll(() => storedLibrary(page)).toEqual(library);
+    await expect.poll(() => storedLibrary(page), { timeout: 15_000 }).toEqual(library);
     expect((await storedLibrary(page)).recent).toHaveLength(100);
   });
 

@@ -73,9 +73,12 @@ export function UpdateDialog() {
         else dispatch({ type: 'forget' });
       }}
       onClose={() => {
+        // The close event comes a task later; by then the dialog may be open
+        // again for a newer offer, and this close is old news.
+        if (!dialog.current || dialog.current.open) return;
         // The webview may close a modal without a cancelable cancel event
         // (a repeated Escape); an installation keeps its dialog regardless.
-        if (installing) dialog.current?.showModal?.();
+        if (installing) dialog.current.showModal?.();
         else if (update) dispatch({ type: 'forget' });
       }}
     >
