@@ -18,6 +18,7 @@
 #include "relay/catalog_headers.hpp"
 #include "relay/catalog_request_check.hpp"
 #include "relay/relay_messages.hpp"
+#include "relay/strict_json.hpp"
 #include "relay/utf8_text.hpp"
 
 namespace {
@@ -74,16 +75,14 @@ void require(bool condition) {
 // Nesting levels of a parsed value: 0 for a scalar, 1 for a flat array or object.
 size_t nestingLevels(simdjson::dom::element value) {
   size_t deepest = 0;
-  if (value.is_array()) {
-    for (simdjson::dom::element item : value.get_array().value_unsafe()) {
-      deepest = std::max(deepest, nestingLevels(item));
-    }
+  simdjson::dom::array items;
+  simdjson::dom::object members;
+  if (value.get(items) == simdjson::SUCCESS) {
+    for (simdjson::dom::element item : items) deepest = std::max(deepest, nestingLevels(item));
     return deepest + 1;
   }
-  if (value.is_object()) {
-    for (simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
-      deepest = std::max(deepest, nestingLevels(member.value));
-    }
+  if (value.get(members) == simdjson::SUCCESS) {
+    for (simdjson::dom::key_value_pair member : members) deepest = std::max(deepest, nestingLevels(member.value));
     return deepest + 1;
   }
   return 0;
