@@ -12,7 +12,6 @@ import { windowState, windowsOf } from './support/x11';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
 
 const screenshots = path.join(repoRoot, 'tests/e2e/screenshots');
-const TRACK_TITLE = 'Ticket To Ride (2023 Mix)';
 
 let desktop: Desktop;
 const running: RunningApp[] = [];
@@ -120,9 +119,12 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     await xdotool('type', '--delay', '20', 'beatles');
     await xdotool('key', 'Return');
     await waitUntil('the result rows', async () => ((await script<number>(driver, 'return document.querySelectorAll("main.content .row").length')) > 0 ? true : undefined), 30_000);
-    await script(driver, 'document.querySelector("main.content .row .title").click()');
+    const chosen = await script<string>(driver, `
+      const title = document.querySelector("main.content .row .title");
+      title.click();
+      return title.textContent;`);
     const playerTitle = () => script<string | null>(driver, 'return document.querySelector(".desktop-track .title")?.textContent ?? null');
-    await waitUntil('the player bar showing the track', async () => ((await playerTitle()) === TRACK_TITLE ? true : undefined), 15_000);
+    await waitUntil('the player bar showing the track', async () => ((await playerTitle()) === chosen ? true : undefined), 15_000);
     // Survives only as long as this document does.
     await script(driver, 'window.__keloSameDocument = 42');
 
@@ -148,7 +150,8 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     for (const keys of ['F5', 'ctrl+r', 'ctrl+shift+r', 'shift+F5', 'ctrl+F5']) await xdotool('key', '--clearmodifiers', keys);
     await new Promise((resolve) => setTimeout(resolve, 2000));
     expect(await script(driver, 'return window.__keloSameDocument ?? null')).toBe(42);
-    expect(await playerTitle()).toBe(TRACK_TITLE);
+    expect(await playerTitle()).toBe(chosen);
+    await desktop.screenshot(path.join(screenshots, 'desktop-feel-after-reload-keys.png'));
   });
 
   it('asks before deleting a playlist with a dialog titled "KELO DEVED" that answers the page', async () => {
