@@ -188,18 +188,34 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     await desktop.screenshot(picture);
     expect((await brightness(picture)).mean).toBeLessThan(0.2);
 
-    // Escape is "Abbrechen": the playlist stays.
-    await xdotool('windowfocus', '--sync', dialog);
-    await xdotool('key', 'Escape');
-    await dialogGone(dialog);
-    expect(await script(driver, 'return document.querySelector("main.content h1")?.textContent')).toBe('Roadtrip');
-    expect(await script(driver, 'return JSON.parse(localStorage.getItem("playlists")).length')).toBe(1);
+    // The two buttons share the dialog's bottom row: "Abbrechen" on the left, "OK" on the right.
+    const clickButton = async (window: string, side: 'left' | 'right') => {
+      const { width, height } = await windowState(desktop, window);
+      const x = side === 'left' ? Math.round(width / 4) : Math.round((width * 3) / 4);
+      await xdotool('mousemove', '--window', window, String(x), String(height - 10), 'click', '1');
+    };
+    const playlistsKept = async () => {
+      expect(await script(driver, 'return document.querySelector("main.content h1")?.textContent')).toBe('Roadtrip');
+      expect(await script(driver, 'return JSON.parse(localStorage.getItem("playlists")).length')).toBe(1);
+    };
 
-    // Enter is the dialog's default answer, "OK": the playlist goes.
+    // "Abbrechen" keeps the playlist.
+    await clickButton(dialog, 'left');
+    await dialogGone(dialog);
+    await playlistsKept();
+
+    // So does Escape.
     await clickDelete();
     dialog = await dialogWindow();
     await xdotool('windowfocus', '--sync', dialog);
-    await xdotool('key', 'Return');
+    await xdotool('key', 'Escape');
+    await dialogGone(dialog);
+    await playlistsKept();
+
+    // "OK" deletes it and the page goes back.
+    await clickDelete();
+    dialog = await dialogWindow();
+    await clickButton(dialog, 'right');
     await dialogGone(dialog);
     await waitUntil('the library page', async () => ((await script(driver, 'return document.querySelector("main.content h1")?.textContent')) === 'Bibliothek' ? true : undefined), 10_000);
     expect(await script(driver, 'return JSON.parse(localStorage.getItem("playlists"))')).toEqual([]);
