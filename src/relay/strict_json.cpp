@@ -5,6 +5,11 @@ namespace kelo::relay {
 std::optional<nlohmann::json> parseStrictJson(std::string_view text) {
   // nlohmann skips a leading UTF-8 byte order mark; a JSON text has none.
   if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  // nlohmann takes a NUL byte for the end of its input, so without this a
+  // complete JSON text followed by a NUL and anything at all would pass.
+  // JSON allows no raw NUL anywhere: outside strings it is no token, inside
+  // them it is a control character that must be escaped.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
 
   bool tooDeep = false;
   // `depth` is the number of containers enclosing the one being opened, so
