@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -72,17 +73,24 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// Nesting levels of a parsed value: 0 for a scalar, 1 for a flat array or object.
-size_t nestingLevels(simdjson::dom::element value) {
+// Nesting levels of a parsed value: 0 for a scalar, 1 for a flat array or
+// object. `duplicateName` is set when an object gives one name twice, which
+// the relay refuses too (its checks and YouTube Music might read different
+// values).
+size_t nestingLevels(simdjson::dom::element value, bool& duplicateName) {
   size_t deepest = 0;
   simdjson::dom::array items;
   simdjson::dom::object members;
   if (value.get(items) == simdjson::SUCCESS) {
-    for (simdjson::dom::element item : items) deepest = std::max(deepest, nestingLevels(item));
+    for (simdjson::dom::element item : items) deepest = std::max(deepest, nestingLevels(item, duplicateName));
     return deepest + 1;
   }
   if (value.get(members) == simdjson::SUCCESS) {
-    for (simdjson::dom::key_value_pair member : members) deepest = std::max(deepest, nestingLevels(member.value));
+    std::set<std::string_view> names;
+    for (simdjson::dom::key_value_pair member : members) {
+      if (!names.insert(member.key).second) duplicateName = true;
+      deepest = std::max(deepest, nestingLevels(member.value, duplicateName));
+    }
     return deepest + 1;
   }
   return 0;
@@ -136,13 +144,15 @@ std::string withHugeIntegersAsZero(std::string_view text) {
 }
 
 // simdjson's verdict under the relay's rules: one JSON text, nothing after
-// it, at most MAX_JSON_NESTING_DEPTH levels.
+// it, no name twice in one object, at most MAX_JSON_NESTING_DEPTH levels.
 bool secondParserAccepts(std::string_view body) {
   static simdjson::dom::parser parser;
   const simdjson::padded_string padded(withHugeIntegersAsZero(body));
   const auto parsed = parser.parse(padded);
-  return parsed.error() == simdjson::SUCCESS &&
-         nestingLevels(parsed.value_unsafe()) <= kelo::relay::MAX_JSON_NESTING_DEPTH;
+  if (parsed.error() != simdjson::SUCCESS) return false;
+  bool duplicateName = false;
+  const size_t levels = nestingLevels(parsed.value_unsafe(), duplicateName);
+  return !duplicateName && levels <= kelo::relay::MAX_JSON_NESTING_DEPTH;
 }
 
 [[noreturn]] void reportDisagreement(std::string_view body, bool relayAccepts) {

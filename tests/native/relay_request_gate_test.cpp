@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"NulAfterBrowseBodyRefusedAsInvalidRequest",
                  browseRequest(browseBody(UC22) + std::string("\0"sv)), INVALID},
         GateCase{"EscapedNulInsideStringPasses", searchRequest(R"({"query":"ab\u0000c"})"), std::nullopt},
+        // A name given twice in one object is refused: the checks would read
+        // one value and YouTube Music might read the other.
+        GateCase{"BrowseIdGivenTwiceRefusedAsInvalidRequest",
+                 browseRequest(R"({"browseId":"not an id","browseId":")" + UC22 + R"("})"), INVALID},
+        GateCase{"QueryGivenTwiceRefused", searchRequest(R"({"query":"abc","query":""})"), INVALID},
+        GateCase{"NameTwiceInNestedObjectRefused",
+                 searchRequest(R"({"query":"abc","context":{"client":{"hl":"de","hl":"en"}}})"), INVALID},
+        GateCase{"SameNameInSiblingObjectsPasses",
+                 searchRequest(R"({"query":"abc","a":{"hl":"de"},"b":{"hl":"de"},"c":[{"hl":1},{"hl":2}]})"),
+                 std::nullopt},
         GateCase{"CommentRefused", searchRequest(R"({"query":"abc"/* note */})"), INVALID},
         GateCase{"InvalidUtf8InsideStringRefused", searchRequest("{\"query\":\"ab\xFF\"}"), INVALID},
         GateCase{"Nesting128LevelsPasses", searchRequest(searchBodyNested(128)), std::nullopt},
