@@ -69,7 +69,7 @@ describe('the lyrics panel', () => {
     await expect.poll(() => panel().locator('.lyric-line').count(), { timeout: 10_000 }).toBe(30);
     expect(searches.every((url) => url.searchParams.get('track_name') === 'Song' && url.searchParams.get('artist_name') === 'Artist')).toBe(true);
     expect(searches.at(-1)!.search).toBe('?track_name=Song&artist_name=Artist');
-    expect(await panel().locator('.sec-head').innerText()).toBe('Songtext\nLRCLIB');
+    expect(await panel().locator('.sec-head > *').allTextContents()).toEqual(['Songtext', 'LRCLIB']);
     expect(await activeLine().count()).toBe(0);
 
     for (const [seconds, line] of [
