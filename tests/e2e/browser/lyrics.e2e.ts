@@ -89,6 +89,7 @@ describe('the lyrics panel', () => {
       // The active line is scaled from its left edge, which moves its top by a pixel or two.
       expect(Math.abs(offset.lineTop - 0.36 * offset.height)).toBeLessThan(4);
     }
+    await panel().evaluate((section) => section.scrollIntoView({ block: 'end' }));
     await screenshot(page, 'lyrics-synced-wide');
   });
 
