@@ -21,10 +21,11 @@ let server: PlayerHarnessServer;
 let browser: BrowserSession;
 let page: Page;
 
+// Building the harness pages takes long on a busy machine.
 beforeAll(async () => {
   server = await startPlayerHarness();
   browser = await launchBrowser(server.origin);
-});
+}, 240_000);
 afterAll(async () => {
   await browser?.close();
   await server?.stop();
