@@ -41,6 +41,7 @@ describe('cleanTitle', () => {
     ['Song Demo-Version', 'Song'],
     ['Song Demo  -  Version', 'Song Demo'],
     ['Alive Version', 'Alive Version'],
+    ['Live Version', 'Live Version'],
     ['  Song  ', 'Song'],
   ])('%s → %s', (title, cleaned) => {
     expect(cleanTitle(title)).toBe(cleaned);

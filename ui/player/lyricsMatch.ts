@@ -11,7 +11,7 @@ export const VERSION_WORDS =
 
 const INNERMOST_BRACKET_GROUP = /\s*(?:\([^()]*\)|\[[^[\]]*\])/g;
 const SEPARATOR = /\s+[-–—|]\s+/g;
-const TRAILING_VERSION_PHRASE = /(?:^|\s+)(?:live|acoustic|akustik|unplugged|demo|instrumental)[ -]+(?:version|aufnahme)\s*$/i;
+const TRAILING_VERSION_PHRASE = /\s+(?:live|acoustic|akustik|unplugged|demo|instrumental)[ -]+(?:version|aufnahme)\s*$/i;
 /** Title and artist halves are split at dashes only; "|" stays part of the title. */
 const ARTIST_TITLE_DASH = /\s+[-–—]\s+/;
 const TOPIC_SUFFIX = /\s+-\s+topic$/i;
