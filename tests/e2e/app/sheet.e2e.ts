@@ -54,7 +54,7 @@ describe('the now-playing sheet in the real window', () => {
     await until('the sheet', async () => ((await driver.findElements(By.css('.sheet.now-playing'))).length === 1 ? true : undefined));
     expect(await youtubeClass()).toBe('video full');
     // The webview repaints the window a moment after the frame moves.
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await new Promise((resolve) => setTimeout(resolve, 2000));
     await desktop.screenshot(path.join(repoRoot, 'tests/e2e/screenshots/surfaces-app-sheet.png'));
 
     await driver.findElement(By.css('button[aria-label="Player einklappen"]')).click();
