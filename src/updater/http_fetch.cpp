@@ -96,7 +96,9 @@ FetchOutcome fetchManifest(const std::string& url, long timeoutMs, const FetchRu
   if (!easy) return {std::nullopt, "libcurl could not make a handle"};
   HeaderList headers(curl_slist_append(nullptr, "Accept: application/json"), curl_slist_free_all);
   curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
-  Transfer transfer{easy.get(), &rules};
+  Transfer transfer;
+  transfer.easy = easy.get();
+  transfer.rules = &rules;
   return run(url, transfer, headers.get());
 }
 
@@ -109,7 +111,10 @@ FetchOutcome downloadPackage(const std::string& url, const FetchRules& rules, lo
   curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, stallSeconds);
   curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, 64L * 1024);
   curl_easy_setopt(easy.get(), CURLOPT_FAILONERROR, 0L);
-  Transfer transfer{easy.get(), &rules, &callbacks};
+  Transfer transfer;
+  transfer.easy = easy.get();
+  transfer.rules = &rules;
+  transfer.callbacks = &callbacks;
   auto outcome = run(url, transfer, nullptr);
   if (outcome.answer && (outcome.answer->status < 200 || outcome.answer->status > 299)) {
     return {std::nullopt, "the server answered with status " + std::to_string(outcome.answer->status)};

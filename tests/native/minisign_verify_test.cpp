@@ -20,13 +20,20 @@ class MinisignVerify : public ::testing::Test {
 
   // The decoded signature file, changed by `edit`, encoded again.
   std::string editedSignature(const std::string& signature, const std::function<void(std::string&)>& edit) {
-    std::string text(signature.size(), '\0');
-    std::size_t length = 0;
-    sodium_base642bin(reinterpret_cast<unsigned char*>(text.data()), text.size(), signature.data(), signature.size(),
-                      nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
-    text.resize(length);
+    std::string text = kelo::testing::fromBase64(signature);
     edit(text);
     return base64Of(text);
+  }
+
+  // The same for the bytes of line 2: algorithm, key id, signature.
+  std::string editedSignatureLine(const std::string& signature, const std::function<void(std::string&)>& edit) {
+    return editedSignature(signature, [&](std::string& text) {
+      const auto start = text.find('\n') + 1;
+      const auto end = text.find('\n', start);
+      std::string bytes = kelo::testing::fromBase64(std::string_view(text).substr(start, end - start));
+      edit(bytes);
+      text.replace(start, end - start, base64Of(bytes));
+    });
   }
 
   kelo::testing::MinisignKeys keys;
@@ -59,24 +66,13 @@ TEST_F(MinisignVerify, RefusesEveryTampering) {
                          text.replace(text.find("file:kelo"), 9, "file:evil");
                        }))},
       {"the key id of the trusted key on another key's signature",
-       verifySignature(trusted, package, editedSignature(keys.sign("other", package), [&](std::string& text) {
-                         // Line 2 carries algorithm + key id + signature.
-                         const auto start = text.find('\n') + 1;
-                         const auto end = text.find('\n', start);
-                         std::string bytes(74, '\0');
-                         std::size_t length = 0;
-                         sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                                           text.data() + start, end - start, nullptr, &length, nullptr,
-                                           sodium_base64_VARIANT_ORIGINAL);
+       verifySignature(trusted, package, editedSignatureLine(keys.sign("other", package), [&](std::string& bytes) {
                          std::copy(trusted.keyId.begin(), trusted.keyId.end(), bytes.begin() + 2);
-                         text.replace(start, end - start, base64Of(bytes));
                        }))},
       {"the algorithm changed from ED to Ed",
-       verifySignature(trusted, package, editedSignature(signature, [](std::string& text) {
-                         const auto start = text.find('\n') + 1;
-                         // "RUR" is Base64 of "ED", "RWQ" of "Ed".
-                         ASSERT_EQ(text.substr(start, 3), "RUR");
-                         text.replace(start, 3, "RWQ");
+       verifySignature(trusted, package, editedSignatureLine(signature, [](std::string& bytes) {
+                         ASSERT_EQ(bytes.substr(0, 2), "ED");
+                         bytes[1] = 'd';
                        }))},
   };
   for (const auto& [what, outcome] : cases) EXPECT_NE(outcome, std::nullopt) << what;

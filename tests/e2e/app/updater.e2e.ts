@@ -90,16 +90,23 @@ async function start(): Promise<{ app: RunningApp; record: string }> {
 const check = (app: RunningApp) => invokeInPage(app.driver!, 'updater:check', { timeoutMs: 8000 });
 
 describe('updater:check', () => {
+  let app: RunningApp;
+  beforeAll(async () => {
+    ({ app } = await start());
+    running.splice(running.indexOf(app), 1);
+  });
+  afterAll(async () => {
+    await app?.stop();
+  });
+
   it.each([
     ['0.3.0-beta.20', false],
     ['0.3.0-beta.21', true],
     ['0.3.0', true],
     ['0.2.9', false],
   ])('offers %s: %s', async (version, offered) => {
-    const { app } = await start();
     offer(version, 'unused');
     const outcome = await check(app);
-    expect(outcome.ok).toBe(true);
     if (!offered) {
       expect(outcome).toEqual({ ok: true, value: null });
       return;
@@ -113,11 +120,17 @@ describe('updater:check', () => {
   });
 
   it('fails for a manifest with only a darwin-aarch64 package, and answers null for 204', async () => {
-    const { app } = await start();
     offer('0.3.0', 'unused', 'darwin-aarch64');
     expect(await check(app)).toMatchObject({ ok: false, isError: true });
     manifest = null;
     expect(await check(app)).toEqual({ ok: true, value: null });
+  });
+
+  it('refuses a version that no check of this run offered', async () => {
+    expect(await invokeInPage(app.driver!, 'updater:download_and_install', { version: '9.9.9' })).toMatchObject({
+      ok: false,
+      isError: true,
+    });
   });
 });
 
@@ -177,13 +190,5 @@ describe('updater:download_and_install', () => {
     expect(existsSync(`${record}.args`)).toBe(false);
     expect(app.process.hasExited()).toBe(false);
     expect(await invokeInPage(app.driver!, 'app:name')).toEqual({ ok: true, value: 'KELO DEVED' });
-  });
-
-  it('refuses a version that no check of this run offered', async () => {
-    const { app } = await start();
-    expect(await invokeInPage(app.driver!, 'updater:download_and_install', { version: '9.9.9' })).toMatchObject({
-      ok: false,
-      isError: true,
-    });
   });
 });
