@@ -5,7 +5,7 @@
 # asks for the administrator's authorisation; nothing else needs input.
 set -u
 package="$1"
-pkexec /usr/bin/apt-get install -y --allow-downgrades -o Dpkg::Options::=--force-confnew "$package"
+pkexec /usr/bin/apt-get install -y "$package"
 status=$?
 rm -f -- "$package"
 # Started again whether or not the installation went through: the old

@@ -56,6 +56,8 @@ struct DispatchCase {
   const char* errorPart;  // null: the call succeeds
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.operation << " from " << c.window; }
+
 class PermissionDispatch : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(PermissionDispatch, AnswersAsTheSetSays) {

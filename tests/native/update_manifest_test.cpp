@@ -59,6 +59,8 @@ struct InvalidCase {
   std::string body;
 };
 
+void PrintTo(const InvalidCase& c, std::ostream* out) { *out << c.body; }
+
 class InvalidManifest : public ::testing::TestWithParam<InvalidCase> {};
 
 TEST_P(InvalidManifest, IsRefused) {
