@@ -36,12 +36,12 @@ function sign(bytes: Buffer, secretKey = TEST_KEY, trustedComment = 'file:kelo-d
   return readFileSync(`${file}.minisig`).toString('base64');
 }
 
-function offer(version: string, signature: string, platform = 'linux-x86_64-deb'): void {
+function offer(version: string, signature: string, platform = 'linux-x86_64-deb', file = 'kelo-deved.deb'): void {
   manifest = {
     version,
     notes: 'Fehlerbehebungen',
     pub_date: '2026-12-01T10:00:00Z',
-    platforms: { [platform]: { url: `${server.origin}/kelo-deved.deb`, signature } },
+    platforms: { [platform]: { url: `${server.origin}/${file}`, signature } },
   };
 }
 
@@ -61,6 +61,11 @@ beforeAll(async () => {
     } else if (request.url === '/kelo-deved.deb') {
       response.writeHead(200, { 'Content-Type': 'application/vnd.debian.binary-package', 'Content-Length': PACKAGE.length });
       response.end(PACKAGE);
+    } else if (request.url === '/unannounced.deb') {
+      // Chunked: the length is not announced.
+      response.writeHead(200, { 'Content-Type': 'application/vnd.debian.binary-package' });
+      response.write(PACKAGE.subarray(0, 1000));
+      response.end(PACKAGE.subarray(1000));
     } else {
       response.writeHead(404);
       response.end();
@@ -163,6 +168,15 @@ describe('updater:download_and_install', () => {
     const chunks = events.slice(1, -1);
     expect(chunks.every((e) => e.event === 'Progress' && e.data.chunkLength > 0)).toBe(true);
     expect(chunks.reduce((sum, e) => sum + e.data.chunkLength, 0)).toBe(PACKAGE.length);
+
+    // Without an announced length, Started carries none.
+    offer('0.3.0', sign(Buffer.from('another package')), 'linux-x86_64-deb', 'unannounced.deb');
+    expect(await check(app)).toMatchObject({ ok: true });
+    await recordEvents(app.driver!, 'kelo-update-progress');
+    expect(await invokeInPage(app.driver!, 'updater:download_and_install', { version: '0.3.0' })).toMatchObject({ ok: false });
+    const unannounced = (await recordedEvents(app.driver!, 'kelo-update-progress')) as { event: string }[];
+    expect(unannounced[0]).toEqual({ event: 'Started', data: {} });
+    expect(unannounced.at(-1)).toEqual({ event: 'Finished', data: {} });
   });
 
   it('refuses every package whose signature does not hold, starts nothing and keeps running', async () => {
