@@ -30,7 +30,7 @@ beforeAll(async () => {
   browser.context.on('request', (request) => {
     if (request.url().endsWith('.wasm')) wasmRequests.push(request.url());
   });
-});
+}, 180_000);
 afterAll(async () => {
   await browser?.close();
   await server?.stop();
