@@ -55,3 +55,8 @@ export function makeOfflineMedia(dir: string): OfflineMedia {
     idOf: (name) => `local:${createHash('sha256').update(readFileSync(at(name))).digest('hex')}`,
   };
 }
+
+/** A one-second tone as an untagged WAV file, which every webview plays. */
+export function makeTone(file: string, frequencyHz = 440): void {
+  ffmpeg(['-f', 'lavfi', '-i', `sine=f=${frequencyHz}:d=1`, '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', file]);
+}
