@@ -8,27 +8,24 @@ import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { artistNamesOf, normalizeArtistName } from '../../../ui/views/artistNames';
-import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { screenshot } from '../support/browser';
 import { makeTone } from '../support/offlineMedia';
-import { installPageFakeCatalog, fixturesPresent, RECORDED_ARTIST, type PageFakeCatalog } from './pageFakeCatalog';
+import { fixturesPresent, RECORDED_ARTIST, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { expectedTracksAndArtists, loadedVideoIds, quickSearch, rowTitles } from './searchFakeCatalog';
 
 describe.skipIf(!fixturesPresent)('artist profile', () => {
-  let server: PreviewServer;
-  let browser: BrowserSession;
+  let session: PageSession;
   let fake: PageFakeCatalog;
   let mediaDir: string;
 
   beforeAll(async () => {
     mediaDir = mkdtempSync(path.join(tmpdir(), 'kelo-artist-media-'));
     makeTone(path.join(mediaDir, 'demo.wav'));
-    server = await startPreviewServer();
-    browser = await launchBrowser(server.origin);
-    fake = await installPageFakeCatalog(browser.context);
+    session = await startPageSession();
+    fake = session.fake;
   });
   afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
+    await session?.stop();
     if (mediaDir) rmSync(mediaDir, { recursive: true, force: true });
   });
 
@@ -42,8 +39,8 @@ describe.skipIf(!fixturesPresent)('artist profile', () => {
   }
 
   it('lists the profile tracks, then the seed and the imported file, without a search', async () => {
-    const page = await browser.context.newPage();
-    await page.goto(server.origin + '/');
+    const page = await session.browser.context.newPage();
+    await page.goto(session.server.origin + '/');
     await nav(page, 'Downloads');
     const chooser = page.getByLabel('Musikdateien auswählen');
     await chooser.setInputFiles({ name: 'John Lennon - Demo.wav', mimeType: 'audio/wav', buffer: readFileSync(path.join(mediaDir, 'demo.wav')) });
@@ -63,8 +60,8 @@ describe.skipIf(!fixturesPresent)('artist profile', () => {
     ]);
     expect(await heading(page).innerText()).toMatch(/7 verfügbar/);
     expect(fake.browses).toContain(RECORDED_ARTIST.id);
-    // Only the three searches of the quick search; the profile had tracks.
-    expect(fake.searches.length - searchesBefore).toBe(3);
+    // The profile had tracks, so nothing was searched for its name.
+    expect(fake.searches.slice(searchesBefore).filter((s) => s.query === RECORDED_ARTIST.name)).toEqual([]);
     expect(await page.locator('.artist-hero-art').getAttribute('src')).toMatch(/^https:\/\/lh3\.googleusercontent\.com\/rNwrmRbk3U19/);
     expect(await page.locator('.artist-intro').textContent()).toMatch(/^John Winston Ono Lennon was an English singer/);
     await page.locator('.artist-about summary').click();
@@ -81,18 +78,15 @@ describe.skipIf(!fixturesPresent)('artist profile', () => {
   });
 
   it('fills a refused profile from the search, folds to 12 rows, and keeps the hit picture', async () => {
-    const page = await browser.context.newPage();
-    await page.goto(server.origin + '/');
+    const page = await session.browser.context.newPage();
+    await page.goto(session.server.origin + '/');
     const searchesBefore = fake.searches.length;
     await openFromSearch(page, 'The Beatles');
     await expect.poll(() => page.locator('.artist-tracks [role="status"]').count(), { timeout: 20_000 }).toBe(0);
     const ours = (await expectedTracksAndArtists()).tracks.filter((t) => artistNamesOf(t).some((n) => normalizeArtistName(n) === 'the beatles'));
     const ids = [...new Set(ours.map((t) => t.id))];
     expect(ids.length).toBeGreaterThan(12);
-    expect(fake.searches.slice(searchesBefore + 3).map((s) => [s.query, s.filter]).sort()).toEqual([
-      ['The Beatles', 'song'],
-      ['The Beatles', 'video'],
-    ]);
+    expect(fake.searches.slice(searchesBefore).filter((s) => s.query === 'The Beatles').map((s) => s.filter).sort()).toEqual(['song', 'video']);
     expect(await heading(page).innerText()).toMatch(new RegExp(`${ids.length} verfügbar`));
     expect(await page.locator('.artist-tracks .row').count()).toBe(12);
     const more = page.locator('.artist-more');

@@ -6,24 +6,19 @@ import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Track } from '../../../ui/state/track';
 import { FALLBACK_TRACKS } from '../../../ui/views/pages/homeModel';
-import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
-import { fixturesPresent, installPageFakeCatalog, type PageFakeCatalog } from './pageFakeCatalog';
+import { screenshot } from '../support/browser';
+import { fixturesPresent, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { loadedVideoIds, rowTitles } from './searchFakeCatalog';
 
 describe.skipIf(!fixturesPresent)('home page', () => {
-  let server: PreviewServer;
-  let browser: BrowserSession;
+  let session: PageSession;
   let fake: PageFakeCatalog;
 
   beforeAll(async () => {
-    server = await startPreviewServer();
-    browser = await launchBrowser(server.origin);
-    fake = await installPageFakeCatalog(browser.context);
+    session = await startPageSession();
+    fake = session.fake;
   });
-  afterAll(async () => {
-    await browser?.close();
-    await server?.stop();
-  });
+  afterAll(() => session?.stop());
   let page: Page | undefined;
   beforeEach(() => {
     fake.searches.length = 0;
@@ -36,16 +31,16 @@ describe.skipIf(!fixturesPresent)('home page', () => {
 
   /** Opens the start page on a library holding these stored values. */
   async function openHome(stored: Record<string, unknown>): Promise<Page> {
-    const opened = await browser.context.newPage();
+    const opened = await session.browser.context.newPage();
     page = opened;
     // The storage is written from a plain file of the origin, so that no page of the
     // program runs (and searches) on the values of the test before.
-    await opened.goto(server.origin + '/favicon.svg');
+    await opened.goto(session.server.origin + '/favicon.svg');
     await opened.evaluate((values) => {
       localStorage.clear();
       for (const [key, value] of Object.entries(values)) localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
     }, stored);
-    await opened.goto(server.origin + '/');
+    await opened.goto(session.server.origin + '/');
     await opened.getByRole('heading', { name: 'Entdecken' }).waitFor();
     return opened;
   }

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import type { BrowserContext } from 'playwright-core';
 import { innertubeFixtureDir, readSearchBody, recordedAnswersPresent, recordedSearchAnswer, type RecordedSearch } from '../../fixtures/recordedSearchAnswers';
-import { installFakeShell } from '../support/browser';
+import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { routeYouTubePlayerAndPictures } from './searchFakeCatalog';
 
 export const fixturesPresent = recordedAnswersPresent;
@@ -43,4 +43,35 @@ export async function installPageFakeCatalog(context: BrowserContext): Promise<P
   });
   await routeYouTubePlayerAndPictures(context);
   return fake;
+}
+
+export interface PageSession {
+  server: PreviewServer;
+  browser: BrowserSession;
+  fake: PageFakeCatalog;
+  stop(): Promise<void>;
+}
+
+/** The built UI served on loopback, a fresh Chromium profile, and the fake catalogue installed in it. */
+export async function startPageSession(): Promise<PageSession> {
+  const server = await startPreviewServer();
+  let browser: BrowserSession | undefined;
+  try {
+    browser = await launchBrowser(server.origin);
+    const fake = await installPageFakeCatalog(browser.context);
+    const opened = browser;
+    return {
+      server,
+      browser: opened,
+      fake,
+      stop: async () => {
+        await opened.close();
+        await server.stop();
+      },
+    };
+  } catch (error) {
+    await browser?.close();
+    await server.stop();
+    throw error;
+  }
 }
