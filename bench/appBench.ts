@@ -2,8 +2,8 @@
 // over its process tree, the way to the downloads page, and a page-side
 // recorder of the longest gap between animation frames.
 import { readdirSync, readFileSync } from 'node:fs';
-import { By, type WebDriver } from 'selenium-webdriver';
-import { waitUntil } from '../tests/e2e/app/support/desktop';
+import type { WebDriver } from 'selenium-webdriver';
+export { openDownloads } from '../tests/e2e/app/support/page';
 
 function childrenByParent(): Map<number, number[]> {
   const children = new Map<number, number[]>();
@@ -35,16 +35,6 @@ export function treePssKiB(rootPid: number): number {
     }
   }
   return total;
-}
-
-export async function openDownloads(driver: WebDriver): Promise<void> {
-  const entry = await waitUntil(
-    'the rail entry for downloads',
-    () => driver.findElement(By.xpath('//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]')),
-    60_000,
-  );
-  await entry.click();
-  await waitUntil('the import panel', () => driver.findElement(By.css('.import-panel input[type="file"]')), 30_000);
 }
 
 /** Starts recording the longest gap between two animation frames on `window.__longestFrameMs`. */

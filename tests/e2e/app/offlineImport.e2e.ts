@@ -6,6 +6,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { makeTone } from '../support/offlineMedia';
 import { launchApp, type RunningApp } from './support/app';
+import { openDownloads } from './support/page';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 
 const FILE_NAME = 'Die Testband - Probeton.wav';
@@ -35,16 +36,6 @@ describe('imported files in the real window', () => {
   const pageText = (driver: WebDriver, script: string) => driver.executeScript<string | null>(script);
   const rowTitles = (driver: WebDriver) =>
     driver.executeScript<string[]>('return [...document.querySelectorAll("main.content .track-list .row .title")].map((t) => t.textContent)');
-
-  async function openDownloads(driver: WebDriver): Promise<void> {
-    const entry = await waitUntil(
-      'the rail entry for downloads',
-      () => driver.findElement(By.xpath('//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]')),
-      30_000,
-    );
-    await entry.click();
-    await waitUntil('the import panel', () => driver.findElement(By.css('.import-panel input[type="file"]')), 15_000);
-  }
 
   it('stores a chosen file, announces and plays it, and keeps it across a restart', async () => {
     const home = desktop.makeTempDir('kelo-offline-home-');
