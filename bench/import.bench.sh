@@ -6,5 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build-test/kelo-deved ] || { echo "import bench: build-test/kelo-deved is missing; run \`make build-test\`" >&2; exit 1; }
-npx vitest run --config bench/vitest.bench.config.ts bench/import.bench.run.ts 2>&1 | grep -E '^(import|listing|scroll|memory)|FAIL|Error' || true
-test "${PIPESTATUS[0]}" -eq 0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+npx vitest run --config bench/vitest.bench.config.ts bench/import.bench.run.ts >"$log" 2>&1 || status=$?
+grep -E '^(import|listing|scroll|memory)|FAIL|Error' "$log" || true
+[ "$status" -eq 0 ] || { tail -40 "$log" >&2; exit "$status"; }

@@ -25,6 +25,7 @@ const rowCount = 'return document.querySelectorAll("main.content .track-list .ro
 it('lists and scrolls the stored tracks', async () => {
   app = await launchApp(desktop, { withDriver: true });
   const driver = app.driver!;
+  await driver.manage().setTimeouts({ script: 600_000 });
   await openDownloads(driver);
   // The records as the import writes them, with a small file each.
   await driver.executeAsyncScript(

@@ -5,5 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build-test/kelo-deved ] || { echo "offline-list bench: build-test/kelo-deved is missing; run \`make build-test\`" >&2; exit 1; }
-npx vitest run --config bench/vitest.bench.config.ts bench/offline-list.bench.run.ts 2>&1 | grep -E '^(listing|scroll)|FAIL|Error' || true
-test "${PIPESTATUS[0]}" -eq 0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+npx vitest run --config bench/vitest.bench.config.ts bench/offline-list.bench.run.ts >"$log" 2>&1 || status=$?
+grep -E '^(listing|scroll)|FAIL|Error' "$log" || true
+[ "$status" -eq 0 ] || { tail -40 "$log" >&2; exit "$status"; }
