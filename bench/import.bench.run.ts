@@ -50,32 +50,50 @@ it('imports the batch', async () => {
   await settle(3_000);
   const pssBefore = treePssKiB(app.pid);
 
-  await recordFrames(driver);
-  const start = process.hrtime.bigint();
-  await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(files.join('\n'));
-  const done = `${files.length} Datei(en) importiert.`;
-  await waitUntil(
-    'the end of the import',
-    async () => {
-      const text = await driver.executeScript<string | null>('return document.querySelector(".import-panel [role=status]")?.textContent ?? null');
-      if (text === done) return true;
-      if (text && text !== 'Import läuft …') throw new Error(`import ended with "${text}"`);
-      return undefined;
-    },
-    1_500_000,
-  );
-  const importMs = Number(process.hrtime.bigint() - start) / 1e6;
-  const frameMs = await longestFrameMs(driver);
+  // Two halves one after the other: memory after the first and after the
+  // second half shows whether it grows with the number of files imported.
+  const statusText = () => driver.executeScript<string | null>('return document.querySelector(".import-panel [role=status]")?.textContent ?? null');
+  async function importBatch(batch: string[]): Promise<{ ms: number; handOverFrameMs: number; importFrameMs: number }> {
+    await recordFrames(driver);
+    const start = process.hrtime.bigint();
+    await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
+    await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
+    // Frames up to here belong to the file chooser handing the files over, not to the import.
+    const handOverFrameMs = await longestFrameMs(driver);
+    await recordFrames(driver);
+    const done = `${batch.length} Datei(en) importiert.`;
+    await waitUntil(
+      'the end of the import',
+      async () => {
+        const text = await statusText();
+        if (text === done) return true;
+        if (text && text !== 'Import läuft …') throw new Error(`import ended with "${text}"`);
+        return undefined;
+      },
+      1_500_000,
+    );
+    const ms = Number(process.hrtime.bigint() - start) / 1e6;
+    return { ms, handOverFrameMs, importFrameMs: await longestFrameMs(driver) };
+  }
+  const half = Math.ceil(files.length / 2);
+  const first = await importBatch(files.slice(0, half));
+  await settle(3_000);
+  const pssHalf = treePssKiB(app.pid);
+  const second = await importBatch(files.slice(half));
   await settle(3_000);
   const pssAfter = treePssKiB(app.pid);
+  const importMs = first.ms + second.ms;
+  const frameMs = Math.max(first.importFrameMs, second.importFrameMs);
+  const handOverMs = Math.max(first.handOverFrameMs, second.handOverFrameMs);
 
   const mib = totalBytes / 1024 / 1024;
   console.log(
     `import of ${files.length} files (${mib.toFixed(0)} MiB): ${importMs.toFixed(0)} ms (${(mib / (importMs / 1000)).toFixed(1)} MiB/s), ` +
       `sha256sum ${hashMs.toFixed(0)} ms (${(mib / (hashMs / 1000)).toFixed(1)} MiB/s), ratio ${(importMs / hashMs).toFixed(2)}`,
   );
-  console.log(`import longest frame during the batch: ${frameMs.toFixed(0)} ms`);
+  console.log(`import longest frame while importing: ${frameMs.toFixed(0)} ms (while the file chooser hands the files over: ${handOverMs.toFixed(0)} ms)`);
   console.log(
-    `memory of the page after the batch (PSS, all processes): ${(pssAfter / 1024).toFixed(1)} MiB, before ${(pssBefore / 1024).toFixed(1)} MiB, ratio ${(pssAfter / pssBefore).toFixed(2)}`,
+    `memory of the page (PSS, all processes): before ${(pssBefore / 1024).toFixed(1)} MiB, after half the files ${(pssHalf / 1024).toFixed(1)} MiB, ` +
+      `after all ${(pssAfter / 1024).toFixed(1)} MiB; ratio all/before ${(pssAfter / pssBefore).toFixed(2)}, all/half ${(pssAfter / pssHalf).toFixed(2)}`,
   );
 });

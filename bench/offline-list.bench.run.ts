@@ -20,7 +20,9 @@ afterAll(async () => {
   await desktop?.stop();
 });
 
-const rowCount = 'return document.querySelectorAll("main.content .track-list .row").length';
+/** The downloads page shows the whole list once the listing is in (long lists render the rows in view). */
+const listShown = `return document.querySelector("main.content .windowed-track-list .row") !== null`;
+const lastRowTitle = `return [...document.querySelectorAll("main.content .track-list .row .title")].pop()?.textContent ?? null`;
 
 it('lists and scrolls the stored tracks', async () => {
   app = await launchApp(desktop, { withDriver: true });
@@ -60,7 +62,7 @@ it('lists and scrolls the stored tracks', async () => {
   await driver.navigate().refresh();
   const listedMs = await (async () => {
     await openDownloads(driver);
-    await waitUntil('every row', async () => ((await driver.executeScript<number>(rowCount)) === TRACKS ? true : undefined), 600_000);
+    await waitUntil('the listed tracks', async () => ((await driver.executeScript<boolean>(listShown)) ? true : undefined), 600_000);
     return driver.executeScript<number>('return performance.now()');
   })();
 
@@ -82,6 +84,8 @@ it('lists and scrolls the stored tracks', async () => {
      requestAnimationFrame(step);`,
   );
   const scrollFrameMs = await longestFrameMs(driver);
+  const lastTitle = await driver.executeScript<string | null>(lastRowTitle);
+  if (lastTitle !== `Stück ${TRACKS - 1}`) throw new Error(`the end of the list shows ${lastTitle}`);
   console.log(
     `listing ${TRACKS} stored tracks until the downloads page shows them all: ${listedMs.toFixed(0)} ms after page start; ` +
       `one read of all records ${readAllMs.toFixed(0)} ms; ratio ${(listedMs / readAllMs).toFixed(2)}`,

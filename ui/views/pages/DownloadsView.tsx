@@ -2,7 +2,7 @@
 // line, and every imported track in the order of the local store.
 import type { ChangeEvent } from 'react';
 import type { Library } from '../../state/LibraryProvider';
-import { TrackList } from '../library/TrackList';
+import { WindowedTrackList } from './WindowedTrackList';
 import './downloads.css';
 
 /** What the chooser offers; the store itself decides by extension which files it takes. */
@@ -34,7 +34,7 @@ export function DownloadsView({ lib, importFiles, importStatus }: DownloadsViewP
           {importStatus}
         </p>
       </section>
-      <TrackList tracks={lib.offline} lib={lib} />
+      <WindowedTrackList tracks={lib.offline} lib={lib} />
     </div>
   );
 }
