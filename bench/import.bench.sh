@@ -10,5 +10,5 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 npx vitest run --config bench/vitest.bench.config.ts bench/import.bench.run.ts >"$log" 2>&1 || status=$?
-grep -E '^(import|listing|scroll|memory)|FAIL|Error' "$log" || true
+grep -E 'import of|longest frame|memory of|FAIL|Error' "$log" || true
 [ "$status" -eq 0 ] || { tail -40 "$log" >&2; exit "$status"; }

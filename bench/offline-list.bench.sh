@@ -9,5 +9,5 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 npx vitest run --config bench/vitest.bench.config.ts bench/offline-list.bench.run.ts >"$log" 2>&1 || status=$?
-grep -E '^(listing|scroll)|FAIL|Error' "$log" || true
+grep -E 'listing [0-9]|scrolling through|FAIL|Error' "$log" || true
 [ "$status" -eq 0 ] || { tail -40 "$log" >&2; exit "$status"; }
