@@ -9,6 +9,7 @@ import { FALLBACK_TRACKS } from '../../../ui/views/pages/homeModel';
 import { screenshot } from '../support/browser';
 import { fixturesPresent, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { loadedVideoIds, rowTitles } from './searchFakeCatalog';
+import { seedStoredTracks } from './storedTracks';
 
 describe.skipIf(!fixturesPresent)('home page', () => {
   let session: PageSession;
@@ -107,29 +108,8 @@ describe.skipIf(!fixturesPresent)('home page', () => {
   it('shows the first 8 imported tracks and plays all of them from the card clicked', async () => {
     const home = await openHome({});
     const titles = Array.from({ length: 10 }, (_, i) => `Eigenes Stück ${i + 1}`);
-    await home.evaluate(async (names) => {
-      // A short silent WAV, so that every stored track really plays.
-      // Long enough that no track ends and moves on by itself while the test steps through them.
-      const samples = 8000 * 60;
-      const wav = new DataView(new ArrayBuffer(44 + samples * 2));
-      const text = (at: number, value: string) => [...value].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
-      text(0, 'RIFF'); wav.setUint32(4, 36 + samples * 2, true); text(8, 'WAVEfmt '); wav.setUint32(16, 16, true);
-      wav.setUint16(20, 1, true); wav.setUint16(22, 1, true); wav.setUint32(24, 8000, true); wav.setUint32(28, 16000, true);
-      wav.setUint16(32, 2, true); wav.setUint16(34, 16, true); text(36, 'data'); wav.setUint32(40, samples * 2, true);
-      const db = await new Promise<IDBDatabase>((resolve, reject) => {
-        const open = indexedDB.open('kelo-library', 1);
-        open.onupgradeneeded = () => open.result.createObjectStore('audio', { keyPath: 'track.id' });
-        open.onsuccess = () => resolve(open.result);
-        open.onerror = () => reject(open.error);
-      });
-      const tx = db.transaction('audio', 'readwrite');
-      names.forEach((title, i) => {
-        const id = `local:${String(i).padStart(64, '0')}`;
-        tx.objectStore('audio').put({ track: { id, title, artist: 'Lokale Datei', thumb: '/favicon.svg', source: 'local', video: false }, file: new File([wav.buffer], `${title}.wav`, { type: 'audio/wav' }) });
-      });
-      await new Promise((resolve) => (tx.oncomplete = resolve));
-      db.close();
-    }, titles);
+    // Long enough that no track ends and moves on by itself while the test steps through them.
+    await seedStoredTracks(home, titles, 60);
     await home.reload();
     await home.locator('.home-collection').waitFor();
     expect(await cardTitles(home, '.home-collection')).toEqual(titles.slice(0, 8));

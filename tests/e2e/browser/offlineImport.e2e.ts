@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Track } from '../../../ui/state/track';
 import { installFakeShell, launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { makeOfflineMedia, type OfflineMedia } from '../support/offlineMedia';
+import { seedStoredTracks } from './storedTracks';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -186,6 +187,37 @@ describe('importing files on the downloads page', () => {
     await importAndWait(page, [chosen('notes.txt', 'notes.txt', 'text/plain'), chosen('leer.flac', 'empty.mp3')], 'Keine unterstützten Audiodateien gefunden.');
     expect(notified.length).toBe(before);
     await page.close();
+  });
+});
+
+describe('a long list of imported tracks', () => {
+  it('renders only the rows in view, reaches the end by scrolling, and plays the row clicked', async () => {
+    const session = await launchBrowser(server.origin);
+    try {
+      const page = await session.context.newPage();
+      await page.goto(server.origin + '/favicon.svg');
+      const titles = Array.from({ length: 1_000 }, (_, i) => `Stück ${i}`);
+      await seedStoredTracks(page, titles, 20);
+      await page.goto(server.origin + '/');
+      await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Downloads' }).click();
+      const rows = page.locator('main.content .track-list .row');
+      await expect.poll(() => rows.count(), { timeout: 20_000 }).toBeGreaterThan(0);
+      expect(await rows.count()).toBeLessThan(100);
+
+      await page.locator('main.content').evaluate((content) => content.scrollTo(0, content.scrollHeight));
+      await expect.poll(() => rows.last().locator('.title').textContent()).toBe('Stück 999');
+      await page.locator('main.content').evaluate((content) => content.scrollTo(0, content.scrollHeight / 2));
+      // The rendered stretch follows the scrolling on the next frame.
+      await expect.poll(async () => Number((await rows.first().locator('.title').textContent())!.split(' ')[1])).toBeLessThan(600);
+      const row = rows.nth(5);
+      const title = (await row.locator('.title').textContent())!;
+      await row.click();
+      await expect.poll(() => page.locator('.desktop-player .desktop-track .title').textContent(), { timeout: 10_000 }).toBe(title);
+      await page.getByRole('button', { name: 'Nächster Titel' }).click();
+      await expect.poll(() => page.locator('.desktop-player .desktop-track .title').textContent(), { timeout: 10_000 }).toBe(`Stück ${Number(title.split(' ')[1]) + 1}`);
+    } finally {
+      await session.close();
+    }
   });
 });
 
