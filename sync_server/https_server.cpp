@@ -11,11 +11,19 @@
 
 namespace kelo::sync {
 
+// A checked save waiting, with its paused request, for the next commit.
+struct QueuedSave {
+  SoupServerMessage* msg;  // holds a reference
+  SaveRequest save;
+};
+
 struct HttpsServer::State {
   SyncStore& store;
   std::size_t maxBodyBytes;
   FailureThrottle throttle;
   SoupServer* server = nullptr;
+  std::vector<QueuedSave> queuedSaves{};
+  guint commitSource = 0;
 };
 
 namespace {
@@ -91,7 +99,37 @@ void onRequestStarted(SoupServer*, SoupServerMessage* msg, gpointer user) {
   g_signal_connect(msg, "got-chunk", G_CALLBACK(onGotChunk), nullptr);
 }
 
-void answer(State* state, SoupServerMessage* msg) {
+// Saves wait until the main loop has nothing more to read and then share one
+// transaction: a commit waits for the disk, so under many devices one flush
+// for all the saves that arrived meanwhile keeps the rate up. Each answer
+// still goes out only after the commit that holds its save.
+gboolean commitQueuedSaves(gpointer user) {
+  auto* state = static_cast<State*>(user);
+  state->commitSource = 0;
+  std::vector<QueuedSave> queued;
+  queued.swap(state->queuedSaves);
+  std::vector<SaveRequest> saves;
+  saves.reserve(queued.size());
+  for (QueuedSave& entry : queued) saves.push_back(std::move(entry.save));
+  const auto results = state->store.saveAll(saves);
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    writeResponse(queued[i].msg, answerSave(results[i]));
+    soup_server_message_unpause(queued[i].msg);
+    g_object_unref(queued[i].msg);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void queueSave(State* state, SoupServerMessage* msg, SaveRequest save) {
+  soup_server_message_pause(msg);
+  state->queuedSaves.push_back({SOUP_SERVER_MESSAGE(g_object_ref(msg)), std::move(save)});
+  if (state->commitSource == 0) state->commitSource = g_idle_add(commitQueuedSaves, state);
+}
+
+// Answers at once, or queues a checked save for the next commit. A request
+// that is already paused (held back by the throttle) stays paused until the
+// caller or the commit unpauses it.
+bool answerOrQueue(State* state, SoupServerMessage* msg) {
   auto* reader = static_cast<BodyReader*>(g_object_get_data(G_OBJECT(msg), BODY_READER_KEY));
   SyncRequest request;
   request.method = soup_server_message_get_method(msg);
@@ -102,10 +140,16 @@ void answer(State* state, SoupServerMessage* msg) {
     request.body = reader->bytes;
     request.bodyTooLarge = reader->tooLarge;
   }
-  const SyncResponse response = answerSyncRequest(state->store, request, state->maxBodyBytes);
-  if (response.keyCheck == KeyCheck::Refused) state->throttle.recordFailure(remoteHostOf(msg), nowMs());
-  if (response.keyCheck == KeyCheck::Accepted) state->throttle.recordSuccess(remoteHostOf(msg));
-  writeResponse(msg, response);
+  SyncDecision decision = decideSyncRequest(state->store, request, state->maxBodyBytes);
+  const KeyCheck keyCheck = decision.response ? decision.response->keyCheck : KeyCheck::Accepted;
+  if (keyCheck == KeyCheck::Refused) state->throttle.recordFailure(remoteHostOf(msg), nowMs());
+  if (keyCheck == KeyCheck::Accepted) state->throttle.recordSuccess(remoteHostOf(msg));
+  if (decision.response) {
+    writeResponse(msg, *decision.response);
+    return true;
+  }
+  queueSave(state, msg, std::move(*decision.save));
+  return false;
 }
 
 struct HeldRequest {
@@ -115,8 +159,8 @@ struct HeldRequest {
 
 gboolean answerHeldRequest(gpointer data) {
   auto* held = static_cast<HeldRequest*>(data);
-  answer(held->state, held->msg);
-  soup_server_message_unpause(held->msg);
+  // A queued save keeps the request paused; the commit unpauses it.
+  if (answerOrQueue(held->state, held->msg)) soup_server_message_unpause(held->msg);
   g_object_unref(held->msg);
   delete held;
   return G_SOURCE_REMOVE;
@@ -132,7 +176,7 @@ void onRequest(SoupServer*, SoupServerMessage* msg, const char*, GHashTable*, gp
     return;
   }
   if (*waitMs == 0) {
-    answer(state, msg);
+    answerOrQueue(state, msg);
     return;
   }
   soup_server_message_pause(msg);
@@ -172,7 +216,12 @@ HttpsServer::HttpsServer(SyncStore& store, const ServeOptions& options)
 }
 
 HttpsServer::~HttpsServer() {
-  if (state_ && state_->server) {
+  if (!state_) return;
+  // Saves not yet committed are dropped unanswered: their devices see a
+  // failed request and keep their own state.
+  if (state_->commitSource != 0) g_source_remove(state_->commitSource);
+  for (QueuedSave& entry : state_->queuedSaves) g_object_unref(entry.msg);
+  if (state_->server) {
     soup_server_disconnect(state_->server);
     g_object_unref(state_->server);
   }

@@ -61,23 +61,18 @@ SyncResponse refusedKey() {
   return response;
 }
 
-SyncResponse save(SyncStore& store, AccountId account, const SyncRequest& request, std::size_t maxBodyBytes) {
-  if (request.bodyTooLarge || request.body.size() > maxBodyBytes) return bodyTooLargeResponse(maxBodyBytes);
-  if (!request.ifMatch) return failure(412, "A save needs If-Match with the tag of the stored state.");
+SyncDecision checkSave(AccountId account, const SyncRequest& request, std::size_t maxBodyBytes) {
+  if (request.bodyTooLarge || request.body.size() > maxBodyBytes) return {bodyTooLargeResponse(maxBodyBytes)};
+  if (!request.ifMatch) return {failure(412, "A save needs If-Match with the tag of the stored state.")};
   switch (readSnapshotBody(request.body)) {
     case SnapshotBodyVerdict::NotJson:
-      return failure(422, "The body is not JSON.");
+      return {failure(422, "The body is not JSON.")};
     case SnapshotBodyVerdict::NotSnapshot:
-      return failure(422, "The body is not a valid library snapshot.");
+      return {failure(422, "The body is not a valid library snapshot.")};
     case SnapshotBodyVerdict::Snapshot:
       break;
   }
-  const auto saved = store.save(account, *request.ifMatch, request.body);
-  if (saved.status == StoreStatus::TagMismatch) {
-    return failure(412, "The stored state has changed since it was fetched.");
-  }
-  if (saved.status != StoreStatus::Ok) return storeFailure(saved.status);
-  return storedState(saved.value);
+  return {std::nullopt, SaveRequest{account, std::string(*request.ifMatch), std::string(request.body)}};
 }
 
 }  // namespace
@@ -92,30 +87,49 @@ SyncResponse tooManyFailuresResponse(long long retryAfterSeconds) {
   return response;
 }
 
-SyncResponse answerSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
-  if (request.path != SYNC_PATH) return failure(404, "Not found.");
-  if (request.method == "OPTIONS") return preflight();
-  if (request.method != "GET" && request.method != "PUT") {
-    SyncResponse response = failure(405, "Only GET and PUT are allowed here.");
-    response.headers.emplace_back("Allow", "GET, PUT, OPTIONS");
-    return response;
-  }
-
-  const auto key = request.authorization ? bearerKeyOf(*request.authorization) : std::nullopt;
-  if (!key) return refusedKey();
-  const auto account = store.findAccount(hashSyncKey(*key));
-  if (account.status == StoreStatus::NotFound) return refusedKey();
-  if (account.status != StoreStatus::Ok) return storeFailure(account.status);
-
+SyncResponse answerSave(const StoreResult<StoredState>& saved) {
   SyncResponse response;
-  if (request.method == "GET") {
-    const auto state = store.read(account.value);
-    response = state.status == StoreStatus::Ok ? storedState(state.value) : storeFailure(state.status);
+  if (saved.status == StoreStatus::TagMismatch) {
+    response = failure(412, "The stored state has changed since it was fetched.");
+  } else if (saved.status == StoreStatus::NotFound) {
+    return refusedKey();  // the key was removed while the save waited
   } else {
-    response = save(store, account.value, request, maxBodyBytes);
+    response = saved.status == StoreStatus::Ok ? storedState(saved.value) : storeFailure(saved.status);
   }
   response.keyCheck = KeyCheck::Accepted;
   return response;
+}
+
+SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
+  if (request.path != SYNC_PATH) return {failure(404, "Not found.")};
+  if (request.method == "OPTIONS") return {preflight()};
+  if (request.method != "GET" && request.method != "PUT") {
+    SyncResponse response = failure(405, "Only GET and PUT are allowed here.");
+    response.headers.emplace_back("Allow", "GET, PUT, OPTIONS");
+    return {std::move(response)};
+  }
+
+  const auto key = request.authorization ? bearerKeyOf(*request.authorization) : std::nullopt;
+  if (!key) return {refusedKey()};
+  const auto account = store.findAccount(hashSyncKey(*key));
+  if (account.status == StoreStatus::NotFound) return {refusedKey()};
+  if (account.status != StoreStatus::Ok) return {storeFailure(account.status)};
+
+  SyncDecision decision;
+  if (request.method == "GET") {
+    const auto state = store.read(account.value);
+    decision.response = state.status == StoreStatus::Ok ? storedState(state.value) : storeFailure(state.status);
+  } else {
+    decision = checkSave(account.value, request, maxBodyBytes);
+  }
+  if (decision.response) decision.response->keyCheck = KeyCheck::Accepted;
+  return decision;
+}
+
+SyncResponse answerSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
+  SyncDecision decision = decideSyncRequest(store, request, maxBodyBytes);
+  if (decision.response) return std::move(*decision.response);
+  return answerSave(store.save(decision.save->account, decision.save->ifMatch, decision.save->bytes));
 }
 
 }  // namespace kelo::sync

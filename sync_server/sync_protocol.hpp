@@ -44,6 +44,18 @@ struct SyncResponse {
   KeyCheck keyCheck = KeyCheck::NotChecked;
 };
 
+// Everything but the write of a save: either the final answer, or a checked
+// save that the caller hands to the store (alone or with others, see
+// SyncStore::saveAll) and then turns into the answer with answerSave().
+struct SyncDecision {
+  std::optional<SyncResponse> response{};
+  std::optional<SaveRequest> save{};
+};
+
+SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes);
+SyncResponse answerSave(const StoreResult<StoredState>& saved);
+
+// decideSyncRequest() and, for a save, the store's write and answerSave().
 SyncResponse answerSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes);
 
 // The answer to a body that is refused for its size before it is read.

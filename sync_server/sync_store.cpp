@@ -57,6 +57,11 @@ class Statement {
   }
 
   int step() { return sqlite3_step(stmt_); }
+  // Makes the statement ready to run again with new values.
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
 
   std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) {
@@ -72,6 +77,17 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   int prepareCode_ = SQLITE_ERROR;
 };
+
+// Runs a query that finds one row or none: Ok with the row ready to read,
+// NotFound without one. Binding to a statement that failed to prepare is
+// harmless (SQLite refuses it), so callers bind before asking.
+StoreStatus stepToRow(Statement& statement) {
+  if (!statement.prepared()) return statusOf(statement.prepareCode());
+  const int code = statement.step();
+  if (code == SQLITE_ROW) return StoreStatus::Ok;
+  if (code == SQLITE_DONE) return StoreStatus::NotFound;
+  return statusOf(code);
+}
 
 // Rolls back an open transaction unless it was committed.
 class Transaction {
@@ -139,11 +155,8 @@ StoreStatus SyncStore::addAccount(const KeyHash& keyHash) {
 
 StoreResult<AccountId> SyncStore::findAccount(const KeyHash& keyHash) {
   Statement select(db_, "SELECT id, key_hash FROM accounts WHERE key_hash = ?1");
-  if (!select.prepared()) return {statusOf(select.prepareCode())};
   select.bind(1, keyHash);
-  const int code = select.step();
-  if (code == SQLITE_DONE) return {StoreStatus::NotFound};
-  if (code != SQLITE_ROW) return {statusOf(code)};
+  if (const StoreStatus status = stepToRow(select); status != StoreStatus::Ok) return {status};
   // The index found the row by its hash; the final word is a comparison whose
   // time does not depend on where the bytes differ.
   const std::string_view stored = select.blob(1);
@@ -155,40 +168,58 @@ StoreResult<AccountId> SyncStore::findAccount(const KeyHash& keyHash) {
 
 StoreResult<StoredState> SyncStore::read(AccountId account) {
   Statement select(db_, "SELECT state, etag FROM accounts WHERE id = ?1");
-  if (!select.prepared()) return {statusOf(select.prepareCode())};
   select.bind(1, account);
-  const int code = select.step();
-  if (code == SQLITE_DONE) return {StoreStatus::NotFound};
-  if (code != SQLITE_ROW) return {statusOf(code)};
+  if (const StoreStatus status = stepToRow(select); status != StoreStatus::Ok) return {status};
   return {StoreStatus::Ok, StoredState{select.text(0), select.text(1)}};
 }
 
 StoreResult<StoredState> SyncStore::save(AccountId account, std::string_view ifMatch, std::string_view bytes) {
+  const SaveRequest request{account, std::string(ifMatch), std::string(bytes)};
+  return std::move(saveAll({&request, 1}).front());
+}
+
+std::vector<StoreResult<StoredState>> SyncStore::saveAll(std::span<const SaveRequest> requests) {
+  std::vector<StoreResult<StoredState>> results(requests.size());
+  const auto failAll = [&](StoreStatus status) {
+    for (auto& result : results) result = {status};
+    return std::move(results);
+  };
+
   Transaction transaction(db_);
-  if (const StoreStatus status = transaction.begin(); status != StoreStatus::Ok) return {status};
-
-  std::int64_t revision = 0;
-  {
-    Statement select(db_, "SELECT revision, etag FROM accounts WHERE id = ?1");
-    if (!select.prepared()) return {statusOf(select.prepareCode())};
-    select.bind(1, account);
-    const int code = select.step();
-    if (code == SQLITE_DONE) return {StoreStatus::NotFound};
-    if (code != SQLITE_ROW) return {statusOf(code)};
-    if (!ifMatchNames(ifMatch, select.text(1))) return {StoreStatus::TagMismatch};
-    revision = select.integer(0) + 1;
-  }
-
-  StoredState now{std::string(bytes), makeEntityTag(revision, bytes)};
+  if (const StoreStatus status = transaction.begin(); status != StoreStatus::Ok) return failAll(status);
+  Statement select(db_, "SELECT revision, etag FROM accounts WHERE id = ?1");
   Statement update(db_, "UPDATE accounts SET revision = ?1, state = ?2, etag = ?3 WHERE id = ?4");
-  if (!update.prepared()) return {statusOf(update.prepareCode())};
-  update.bind(1, revision);
-  update.bind(2, now.bytes);
-  update.bind(3, now.entityTag);
-  update.bind(4, account);
-  if (const StoreStatus status = statusOf(update.step()); status != StoreStatus::Ok) return {status};
-  if (const StoreStatus status = transaction.commit(); status != StoreStatus::Ok) return {status};
-  return {StoreStatus::Ok, std::move(now)};
+  if (!update.prepared()) return failAll(statusOf(update.prepareCode()));
+
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const SaveRequest& request = requests[i];
+    select.reset();
+    select.bind(1, request.account);
+    const StoreStatus found = stepToRow(select);
+    if (found == StoreStatus::NotFound) {
+      results[i] = {StoreStatus::NotFound};
+      continue;
+    }
+    if (found != StoreStatus::Ok) return failAll(found);
+    // Earlier saves of the same batch have already moved the tag on, so of
+    // two saves made under one tag only the first goes through.
+    if (!ifMatchNames(request.ifMatch, select.text(1))) {
+      results[i] = {StoreStatus::TagMismatch};
+      continue;
+    }
+    const std::int64_t revision = select.integer(0) + 1;
+    StoredState now{request.bytes, makeEntityTag(revision, request.bytes)};
+    update.reset();
+    update.bind(1, revision);
+    update.bind(2, now.bytes);
+    update.bind(3, now.entityTag);
+    update.bind(4, request.account);
+    if (const StoreStatus status = statusOf(update.step()); status != StoreStatus::Ok) return failAll(status);
+    results[i] = {StoreStatus::Ok, std::move(now)};
+  }
+  select.reset();
+  if (const StoreStatus status = transaction.commit(); status != StoreStatus::Ok) return failAll(status);
+  return results;
 }
 
 }  // namespace kelo::sync

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sync_keys.hpp"
 
@@ -32,6 +34,12 @@ enum class StoreStatus {
   NotFound,     // the account does not exist (any more)
   Busy,         // another process holds the write lock for too long
   Failed,       // the database refused (I/O error, full disk, corruption)
+};
+
+struct SaveRequest {
+  AccountId account = 0;
+  std::string ifMatch;  // the If-Match field value as sent
+  std::string bytes;    // a valid snapshot
 };
 
 template <typename T>
@@ -61,6 +69,11 @@ class SyncStore {
   // stored state; answers with what is stored now. `bytes` must already be a
   // valid snapshot.
   StoreResult<StoredState> save(AccountId account, std::string_view ifMatch, std::string_view bytes);
+
+  // Several saves in one transaction, in order, so that one commit (one
+  // flush to disk) serves them all; each gets its own result. When the
+  // transaction fails, every save fails with it and nothing is stored.
+  std::vector<StoreResult<StoredState>> saveAll(std::span<const SaveRequest> requests);
 
  private:
   StoreStatus execute(const char* sql);

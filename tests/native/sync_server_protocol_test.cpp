@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include "sync_protocol.hpp"
 
@@ -150,6 +151,50 @@ TEST_F(SyncProtocolTest, EachKeyHasItsOwnState) {
   EXPECT_EQ(get(second).body, "null");
   ASSERT_EQ(put(second, headerOf(get(second), "ETag"), SNAPSHOT_B).status, 200);
   EXPECT_EQ(get(key_).body, SNAPSHOT_A);
+}
+
+TEST_F(SyncProtocolTest, SavesSharingOneCommitKeepTheirOrderAndTheirTags) {
+  const std::string second = generateSyncKey();
+  ASSERT_EQ(store_->addAccount(hashSyncKey(second)), StoreStatus::Ok);
+  const AccountId first = store_->findAccount(hashSyncKey(key_)).value;
+  const AccountId other = store_->findAccount(hashSyncKey(second)).value;
+  const std::string tag = headerOf(get(key_), "ETag");
+  const std::string otherTag = headerOf(get(second), "ETag");
+
+  const SaveRequest batch[] = {
+      {first, tag, SNAPSHOT_A},
+      {first, tag, SNAPSHOT_B},  // same tag as the save before it: stale by then
+      {other, otherTag, SNAPSHOT_B},
+  };
+  const auto results = store_->saveAll(batch);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0].status, StoreStatus::Ok);
+  EXPECT_EQ(results[1].status, StoreStatus::TagMismatch);
+  EXPECT_EQ(results[2].status, StoreStatus::Ok);
+  EXPECT_EQ(answerSave(results[1]).status, 412);
+
+  const SyncResponse stored = get(key_);
+  EXPECT_EQ(stored.body, SNAPSHOT_A);
+  EXPECT_EQ(headerOf(stored, "ETag"), results[0].value.entityTag);
+  EXPECT_EQ(get(second).body, SNAPSHOT_B);
+}
+
+TEST_F(SyncProtocolTest, ASaveThatCannotCommitAnswers503AndKeepsTheState) {
+  const std::string tag = headerOf(put(key_, headerOf(get(key_), "ETag"), SNAPSHOT_A), "ETag");
+  // Another process (add-key, a backup) holds the write lock past the wait.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "sync.db").string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const SyncResponse refused = put(key_, tag, SNAPSHOT_B);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(headerOf(refused, "Retry-After"), "1");
+  const SyncResponse after = get(key_);
+  EXPECT_EQ(after.body, SNAPSHOT_A);
+  EXPECT_EQ(headerOf(after, "ETag"), tag);
+  EXPECT_EQ(put(key_, tag, SNAPSHOT_B).status, 200);
 }
 
 TEST_F(SyncProtocolTest, RoutesOtherPathsAndMethodsAndAnswersThePreflight) {

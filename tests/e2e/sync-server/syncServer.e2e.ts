@@ -132,6 +132,7 @@ describe('kelo-sync-server killed during a stream of saves', () => {
       for (let round = 0; round < 4; round++) {
         let { etag } = await server.request({ key: server.key });
         let acknowledged: { body: string; etag: string | undefined } | undefined;
+        let acknowledgedCount = 0;
         const sent: string[] = [];
         let stop = false;
         const stream = (async () => {
@@ -142,6 +143,7 @@ describe('kelo-sync-server killed during a stream of saves', () => {
               const answer = await server.request({ method: 'PUT', key: server.key, ifMatch: etag, body });
               if (answer.status !== 200) throw new Error(`save answered ${answer.status}`);
               acknowledged = { body: answer.body, etag: answer.etag };
+              acknowledgedCount++;
               etag = answer.etag;
             } catch (error) {
               if (stop) return;
@@ -149,7 +151,14 @@ describe('kelo-sync-server killed during a stream of saves', () => {
             }
           }
         })();
-        await new Promise((resolve) => setTimeout(resolve, 150 + round * 70));
+        let streamFailure: unknown;
+        stream.catch((error) => (streamFailure = error));
+        // Kill at a different moment of the stream each round, once a few
+        // saves have been answered.
+        while (acknowledgedCount < 3 + round && streamFailure === undefined) {
+          await new Promise((resolve) => setTimeout(resolve, 5));
+        }
+        await new Promise((resolve) => setTimeout(resolve, round * 7));
         stop = true;
         await server.kill('SIGKILL');
         await stream;
