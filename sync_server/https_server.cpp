@@ -18,12 +18,13 @@ struct QueuedSave {
 };
 
 struct HttpsServer::State {
-  SyncStore& store;
+  SyncStore& store;          // the main thread's connection: key lookups and reads
   std::size_t maxBodyBytes;
   FailureThrottle throttle;
+  std::unique_ptr<SyncStore> writer{};  // a second connection, used only by the commit thread
   SoupServer* server = nullptr;
   std::vector<QueuedSave> queuedSaves{};
-  guint commitSource = 0;
+  bool committing = false;
 };
 
 namespace {
@@ -99,31 +100,53 @@ void onRequestStarted(SoupServer*, SoupServerMessage* msg, gpointer user) {
   g_signal_connect(msg, "got-chunk", G_CALLBACK(onGotChunk), nullptr);
 }
 
-// Saves wait until the main loop has nothing more to read and then share one
-// transaction: a commit waits for the disk, so under many devices one flush
-// for all the saves that arrived meanwhile keeps the rate up. Each answer
-// still goes out only after the commit that holds its save.
-gboolean commitQueuedSaves(gpointer user) {
-  auto* state = static_cast<State*>(user);
-  state->commitSource = 0;
+// Saves are committed on a worker thread, one batch at a time, so the main
+// loop keeps reading and answering while the disk flushes. The saves that
+// arrive during one commit share the next one: under many devices one flush
+// serves many saves. Each answer goes out only after the commit that holds
+// its save.
+struct CommitBatch {
+  State* state;
   std::vector<QueuedSave> queued;
-  queued.swap(state->queuedSaves);
   std::vector<SaveRequest> saves;
-  saves.reserve(queued.size());
-  for (QueuedSave& entry : queued) saves.push_back(std::move(entry.save));
-  const auto results = state->store.saveAll(saves);
-  for (std::size_t i = 0; i < queued.size(); ++i) {
-    writeResponse(queued[i].msg, answerSave(results[i]));
-    soup_server_message_unpause(queued[i].msg);
-    g_object_unref(queued[i].msg);
+  std::vector<StoreResult<StoredState>> results;
+};
+
+void startCommit(State* state);
+
+void onCommitted(GObject*, GAsyncResult*, gpointer data) {
+  auto* batch = static_cast<CommitBatch*>(data);
+  for (std::size_t i = 0; i < batch->queued.size(); ++i) {
+    writeResponse(batch->queued[i].msg, answerSave(batch->results[i]));
+    soup_server_message_unpause(batch->queued[i].msg);
+    g_object_unref(batch->queued[i].msg);
   }
-  return G_SOURCE_REMOVE;
+  State* state = batch->state;
+  delete batch;
+  state->committing = false;
+  if (!state->queuedSaves.empty()) startCommit(state);
+}
+
+void startCommit(State* state) {
+  auto* batch = new CommitBatch{state, {}, {}, {}};
+  batch->queued.swap(state->queuedSaves);
+  batch->saves.reserve(batch->queued.size());
+  for (QueuedSave& entry : batch->queued) batch->saves.push_back(std::move(entry.save));
+  state->committing = true;
+  GTask* task = g_task_new(nullptr, nullptr, onCommitted, batch);
+  g_task_set_task_data(task, batch, nullptr);
+  g_task_run_in_thread(task, [](GTask* self, gpointer, gpointer data, GCancellable*) {
+    auto* work = static_cast<CommitBatch*>(data);
+    work->results = work->state->writer->saveAll(work->saves);
+    g_task_return_boolean(self, TRUE);
+  });
+  g_object_unref(task);
 }
 
 void queueSave(State* state, SoupServerMessage* msg, SaveRequest save) {
   soup_server_message_pause(msg);
   state->queuedSaves.push_back({SOUP_SERVER_MESSAGE(g_object_ref(msg)), std::move(save)});
-  if (state->commitSource == 0) state->commitSource = g_idle_add(commitQueuedSaves, state);
+  if (!state->committing) startCommit(state);
 }
 
 // Answers at once, or queues a checked save for the next commit. A request
@@ -193,6 +216,7 @@ std::string describe(GError* error) {
 
 HttpsServer::HttpsServer(SyncStore& store, const ServeOptions& options)
     : state_(std::make_unique<State>(State{store, options.maxBodyBytes, FailureThrottle{}})) {
+  state_->writer = std::make_unique<SyncStore>(options.databasePath);
   if (!g_tls_backend_supports_tls(g_tls_backend_get_default())) {
     throw std::runtime_error("this system has no TLS support for GLib (install glib-networking)");
   }
@@ -217,10 +241,12 @@ HttpsServer::HttpsServer(SyncStore& store, const ServeOptions& options)
 
 HttpsServer::~HttpsServer() {
   if (!state_) return;
-  // Saves not yet committed are dropped unanswered: their devices see a
-  // failed request and keep their own state.
-  if (state_->commitSource != 0) g_source_remove(state_->commitSource);
-  for (QueuedSave& entry : state_->queuedSaves) g_object_unref(entry.msg);
+  // A commit under way is finished and answered; saves still waiting for the
+  // next one are dropped unanswered, so their devices keep their own state.
+  std::vector<QueuedSave> waiting;
+  waiting.swap(state_->queuedSaves);
+  while (state_->committing) g_main_context_iteration(nullptr, TRUE);
+  for (QueuedSave& entry : waiting) g_object_unref(entry.msg);
   if (state_->server) {
     soup_server_disconnect(state_->server);
     g_object_unref(state_->server);

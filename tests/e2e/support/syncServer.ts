@@ -2,6 +2,8 @@
 // certificate from `openssl`, a fresh database with one key from `add-key`,
 // the server on 127.0.0.1 with a port the system picks, stopped again by its
 // PID. `request()` talks to it over HTTPS, trusting only that certificate.
+// A page or the real app that is to reach it must trust `certificatePem` (or
+// be told to accept it for 127.0.0.1) and type `origin` as the address.
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpsRequest, Agent } from 'node:https';
