@@ -103,19 +103,19 @@ run_wrk() {  # origin mode -> "rate p99_ms non2xx"
 pss_kb() { awk '/^Pss:/ {s += $2} END {print s + 0}' "$@"; }
 
 report() {  # name server(rate p99 bad) nginx(rate p99 bad)
-  local name=$1 sr=$2 sp=$3 sb=$4 nr=$5 np=$6
-  printf '%-4s server %9.1f req/s  p99 %8.2f ms  (non-2xx %s) | nginx %9.1f req/s  p99 %8.2f ms | rate ratio %.3f  p99 ratio %.2f\n' \
-    "$name" "$sr" "$sp" "$sb" "$nr" "$np" "$(awk -v a="$sr" -v b="$nr" 'BEGIN {print a / b}')" \
+  local name=$1 sr=$2 sp=$3 sb=$4 nr=$5 np=$6 nb=$7
+  printf '%-4s server %9.1f req/s  p99 %8.2f ms  (non-2xx %s) | nginx %9.1f req/s  p99 %8.2f ms  (non-2xx %s) | rate ratio %.3f  p99 ratio %.2f\n' \
+    "$name" "$sr" "$sp" "$sb" "$nr" "$np" "$nb" "$(awk -v a="$sr" -v b="$nr" 'BEGIN {print a / b}')" \
     "$(awk -v a="$sp" -v b="$np" 'BEGIN {print (b > 0 ? a / b : 0)}')"
 }
 
 echo "body $body_bytes bytes, $CLIENTS concurrent clients, $DURATION per run"
 read -r sg_rate sg_p99 sg_bad < <(run_wrk "$server_origin" get)
-read -r ng_rate ng_p99 _ < <(run_wrk "$nginx_origin" get)
-report GET "$sg_rate" "$sg_p99" "$sg_bad" "$ng_rate" "$ng_p99"
+read -r ng_rate ng_p99 ng_bad < <(run_wrk "$nginx_origin" get)
+report GET "$sg_rate" "$sg_p99" "$sg_bad" "$ng_rate" "$ng_p99" "$ng_bad"
 read -r sp_rate sp_p99 sp_bad < <(run_wrk "$server_origin" put)
-read -r np_rate np_p99 _ < <(run_wrk "$nginx_origin" put)
-report PUT "$sp_rate" "$sp_p99" "$sp_bad" "$np_rate" "$np_p99"
+read -r np_rate np_p99 np_bad < <(run_wrk "$nginx_origin" put)
+report PUT "$sp_rate" "$sp_p99" "$sp_bad" "$np_rate" "$np_p99" "$np_bad"
 
 node bench/sync-server-saves.mjs "$server_origin" "$work/cert.pem" "$work/snapshot.json" 10000 "${keys[@]}"
 server_pss=$(pss_kb "/proc/$server_pid/smaps_rollup")
