@@ -54,6 +54,8 @@ node bench/sync-server-saves.mjs "$server_origin" "$work/cert.pem" "$work/snapsh
 nginx_port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
 mkdir -p "$work/www/api" "$work/nginx"
 cp "$work/snapshot.json" "$work/www/api/sync"
+# nginx's worker drops root for an unprivileged user, who must read the file.
+chmod a+rx "$work" "$work/www" "$work/www/api" && chmod a+r "$work/www/api/sync"
 cat > "$work/nginx.conf" <<NGINX
 daemon off;
 worker_processes 1;
@@ -74,6 +76,7 @@ http {
     root $work/www;
     default_type application/json;
     client_max_body_size 8m;
+    client_body_buffer_size 1m;
     # PUT: read the body, then answer with the file.
     error_page 405 =200 \$uri;
   }
