@@ -5,22 +5,9 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { validSnapshot } from '../../fixtures/sync/snapshotMutations';
+import { LOCAL_LIBRARY, storedLibrary } from '../../fixtures/sync/syncPanelPage';
 import { startSyncServer, type SyncServer } from '../support/syncServer';
 import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
-
-const LOCAL_LIBRARY = {
-  favs: [{ id: 'aaaaaaaaaaa', title: 'Lokal', artist: 'Hier', thumb: 'https://i.ytimg.com/vi/aaaaaaaaaaa/hqdefault.jpg' }],
-  recent: [],
-  playlists: [{ id: 'p-local', name: 'Zuhause', tracks: [] }],
-  region: 'CH',
-};
-
-async function storedLibrary(page: Page) {
-  return page.evaluate(() => {
-    const read = (key: string) => JSON.parse(localStorage.getItem(key) ?? 'null');
-    return { favs: read('favs'), recent: read('recent'), playlists: read('playlists'), region: read('region') };
-  });
-}
 
 describe('device sync against kelo-sync-server', () => {
   let preview: PreviewServer;
