@@ -42,6 +42,9 @@ describe.skipIf(!fixturesPresent)('search page', () => {
   });
 
   const artistButtons = () => page.locator('.search-artists .artist-result');
+  // The home page searches for its recommendations once a history exists (an
+  // earlier test played a track); only the searches for the typed query count.
+  const searchesFor = (query: string) => catalog.searches.filter((s) => s.query === query);
   const pressedChip = () => page.locator('[aria-label="Suchfilter"] [aria-pressed="true"]').textContent();
 
   it('lists songs first, then videos, and the first five artists; a second submit searches again and keeps the filter', async () => {
@@ -52,15 +55,14 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     expect(kinds.indexOf('video')).toBeGreaterThan(0);
     expect(kinds.slice(kinds.indexOf('video'))).not.toContain('song');
     expect(await artistButtons().allTextContents()).toEqual(expected.artists.slice(0, 5).map((a) => `${a.name}↗`));
-    expect(catalog.searches.map((s) => s.filter).sort()).toEqual(['artist', 'song', 'video']);
-    expect(new Set(catalog.searches.map((s) => s.query))).toEqual(new Set(['beatles']));
+    expect(searchesFor('beatles').map((s) => s.filter).sort()).toEqual(['artist', 'song', 'video']);
     await screenshot(page, 'views-search-wide');
 
     await page.getByRole('button', { name: 'Songs', exact: true }).click();
     const songs = expected.tracks.filter((t) => t.kind !== 'video').map((t) => t.title);
     await expect.poll(() => rowTitles(page)).toEqual(songs);
     await page.getByLabel('Schnellsuche').press('Enter');
-    await expect.poll(() => catalog.searches.length).toBe(6);
+    await expect.poll(() => searchesFor('beatles').length).toBe(6);
     await expect.poll(() => rowTitles(page)).toEqual(songs);
     expect(await pressedChip()).toBe('Songs');
 
@@ -113,7 +115,7 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     await expect.poll(() => loadedVideoIds(page)).toEqual(['dQw4w9WgXcQ']);
     expect(await rowTitles(page)).toEqual(['YouTube-Video']);
     expect(await stored()).toEqual(before);
-    expect(catalog.searches).toHaveLength(3);
+    expect(searchesFor('beatles')).toHaveLength(3);
   });
 
   it('shows the same results after leaving for an artist and coming back, with the filter back at "Alle"', async () => {
@@ -136,7 +138,7 @@ describe.skipIf(!fixturesPresent)('search page', () => {
     expect(await artistButtons().count()).toBe(5);
     expect(await page.getByLabel('Musik suchen').inputValue()).toBe('beatles');
     expect(await pressedChip()).toBe('Alle');
-    expect(catalog.searches).toHaveLength(3);
+    expect(searchesFor('beatles')).toHaveLength(3);
   });
 
   it('handles Ctrl+K and Space by the real layout and focus', async () => {
@@ -211,7 +213,7 @@ describe.skipIf(!fixturesPresent)('search page', () => {
       expect(new URL(requested[0]).searchParams.get('q')).toBe('beatles');
       expect(new URL(requested[0]).searchParams.get('key')).toBe('test-key');
       // The artists still come from YouTube Music; no song-and-video search was made.
-      expect(catalog.searches.map((s) => s.filter)).toEqual(['artist']);
+      expect(searchesFor('beatles').map((s) => s.filter)).toEqual(['artist']);
 
       await page.getByRole('button', { name: 'Songs', exact: true }).click();
       await expect.poll(() => rowTitles(page)).toEqual([]);

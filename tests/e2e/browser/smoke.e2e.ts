@@ -23,8 +23,11 @@ test('the built page loads from the preview server, finds the shell and cannot r
   await page.goto(server.origin + '/some/route');
   await expect.poll(() => page.title()).toBe('KELO DEVED');
   expect(await page.evaluate(() => window.__KELO__!.invoke('ping'))).toBe('pong');
-  // Besides the test's own call, the page makes its first update check at start.
-  await expect.poll(() => [...seen].sort(), { timeout: 15_000 }).toEqual(['ping', 'updater:check']);
+  // Besides the test's own call, the page makes its first update check at
+  // start and reports its (empty) player to the desktop's media controls.
+  await expect
+    .poll(() => [...new Set(seen)].sort(), { timeout: 15_000 })
+    .toEqual(['media_controls_update', 'ping', 'updater:check']);
   const outside = await page.evaluate(() => fetch('https://www.youtube.com/').then(() => 'reached', () => 'blocked'));
   expect(outside).toBe('blocked');
 });
