@@ -9,8 +9,12 @@
                 descendants (UI, WebKit web and network processes), read from
                 /proc/PID/smaps_rollup once the page has settled;
   idleCpuPct    CPU time of the program and its descendants while it sits
-                idle after settling (KELO_BENCH_IDLE_S seconds, default 10),
-                in percent of one core, from /proc/PID/stat.
+                idle (KELO_BENCH_IDLE_S seconds, default 10), in percent of
+                one core, from /proc/PID/stat. Measured after a quiet spell
+                (KELO_BENCH_IDLE_DELAY_S, default 10) past the settled
+                page, because the script engine keeps compiling and
+                collecting for a while after start on a busy machine; what
+                is left is what an idle window costs.
 
   startup_probe.py <window-title> <program> [args...]   → one JSON line
 Stops the program (SIGTERM, then SIGKILL) before it exits.
@@ -28,6 +32,7 @@ GRID = 6
 SETTLE_S = 2.0
 TIMEOUT_S = 40.0
 IDLE_S = float(os.environ.get("KELO_BENCH_IDLE_S", "10"))
+IDLE_DELAY_S = float(os.environ.get("KELO_BENCH_IDLE_DELAY_S", "10"))
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -78,6 +83,7 @@ def cpu_ticks(pids):
 
 def idle_cpu_pct(root_pid):
     """CPU share over IDLE_S seconds of the processes alive at both ends."""
+    time.sleep(IDLE_DELAY_S)
     pids = descendants(root_pid)
     before, started = cpu_ticks(pids), time.monotonic()
     time.sleep(IDLE_S)
