@@ -23,7 +23,8 @@ test('the built page loads from the preview server, finds the shell and cannot r
   await page.goto(server.origin + '/some/route');
   await expect.poll(() => page.title()).toBe('KELO DEVED');
   expect(await page.evaluate(() => window.__KELO__!.invoke('ping'))).toBe('pong');
-  expect(seen).toEqual(['ping']);
+  // Besides the test's own call, the page makes its first update check at start.
+  await expect.poll(() => [...seen].sort(), { timeout: 15_000 }).toEqual(['ping', 'updater:check']);
   const outside = await page.evaluate(() => fetch('https://www.youtube.com/').then(() => 'reached', () => 'blocked'));
   expect(outside).toBe('blocked');
 });

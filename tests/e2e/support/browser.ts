@@ -88,13 +88,17 @@ export interface BrowserSession {
  * aborted unless a test has routed them first (Playwright runs the most
  * recently added matching route first, so tests' own routes win).
  */
-export async function launchBrowser(allowedOrigin: string): Promise<BrowserSession> {
+export async function launchBrowser(
+  allowedOrigin: string,
+  options: { /** Trust a loopback test server's throwaway certificate in this context only. */ ignoreHTTPSErrors?: boolean } = {},
+): Promise<BrowserSession> {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'kelo-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: { width: 1320, height: 850 },
+    ignoreHTTPSErrors: options.ignoreHTTPSErrors ?? false,
   });
   await context.route('**/*', (route) => {
     const url = route.request().url();
@@ -132,12 +136,17 @@ export async function installFakeShell(context: BrowserContext, handler: FakeCom
     w.__keloFakeEmit = (event: string, payload: unknown) => {
       for (const handler of listeners.get(event) ?? []) handler(payload);
     };
+    w.__keloFakeSettled = 0;
     w.__KELO__ = {
       async invoke(command: string, args?: Record<string, unknown>) {
         const invokeFn = w.__keloFakeInvoke as (c: string, a: unknown) => Promise<{ ok: boolean; value?: unknown; message?: string }>;
-        const answer = await invokeFn(command, args ?? {});
-        if (!answer.ok) throw new Error(answer.message);
-        return answer.value;
+        try {
+          const answer = await invokeFn(command, args ?? {});
+          if (!answer.ok) throw new Error(answer.message);
+          return answer.value;
+        } finally {
+          (w.__keloFakeSettled as number)++;
+        }
       },
       async listen(event: string, handler: (payload: unknown) => void) {
         if (!listeners.has(event)) listeners.set(event, new Set());
@@ -150,6 +159,11 @@ export async function installFakeShell(context: BrowserContext, handler: FakeCom
 
 export async function emitShellEvent(page: Page, event: string, payload: unknown = null): Promise<void> {
   await page.evaluate(([e, p]) => (window as unknown as { __keloFakeEmit(e: unknown, p: unknown): void }).__keloFakeEmit(e, p), [event, payload] as const);
+}
+
+/** How many fake shell calls have settled in the page, so a test can wait until the page has seen an answer. */
+export async function settledShellCalls(page: Page): Promise<number> {
+  return page.evaluate(() => (window as unknown as { __keloFakeSettled: number }).__keloFakeSettled);
 }
 
 export async function screenshot(page: Page, name: string): Promise<string> {

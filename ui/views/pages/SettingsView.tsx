@@ -1,14 +1,25 @@
-// Stand-in for the settings page until its full version lands: the back
-// button and the chart region.
+// The settings page: the charts country (only with a Data API key, since
+// only the charts use it), the response cache and the note on where the
+// music comes from. The sync panel follows below it (see RouteView).
 import { IconChevronLeft } from '@tabler/icons-react';
+import { useState } from 'react';
+import { hasDataApiKey } from '../../catalog/dataApiKey';
+import { clearCache as clearResponseCache } from '../../state/responseCache';
+import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
+import './settings.css';
 
 export interface SettingsViewProps {
   region: string;
   setRegion: (code: string) => void;
   back: () => void;
+  /** Removes every response-cache entry; the webview's cache unless a test gives another. */
+  clearCache?: () => void;
 }
 
-export function SettingsView({ region, setRegion, back }: SettingsViewProps) {
+export function SettingsView({ region, setRegion, back, clearCache = () => clearResponseCache() }: SettingsViewProps) {
+  const [notice, setNotice] = useState('');
+  const [showCharts] = useState(() => hasDataApiKey());
+
   return (
     <div className="page settings-page">
       <header className="head">
@@ -17,10 +28,49 @@ export function SettingsView({ region, setRegion, back }: SettingsViewProps) {
         </button>
         <h1>Einstellungen</h1>
       </header>
-      <label className="panel">
-        Chart-Region
-        <input className="field" value={region} maxLength={2} onChange={(event) => setRegion(event.target.value.toUpperCase())} />
-      </label>
+      {showCharts && (
+        <section className="glass panel">
+          <h2 id="settings-charts-country">Charts-Land</h2>
+          <select
+            className="field"
+            aria-labelledby="settings-charts-country"
+            value={region}
+            onChange={(event) => {
+              setRegion(event.target.value);
+              // Every cached answer may depend on the region, not only the charts.
+              clearCache();
+            }}
+          >
+            {CHART_COUNTRIES.map(({ code, name }) => (
+              <option key={code} value={code}>
+                {name}
+              </option>
+            ))}
+          </select>
+        </section>
+      )}
+      <section className="glass panel">
+        <h2>Speicher</h2>
+        <p className="muted">Suchergebnisse werden 7 Tage gespeichert, damit das Tageslimit länger reicht.</p>
+        <div className="settings-cache-row">
+          <button
+            type="button"
+            className="pill"
+            onClick={() => {
+              clearCache();
+              setNotice(CACHE_CLEARED_NOTICE);
+            }}
+          >
+            Zwischenspeicher leeren
+          </button>
+          <span className="muted" role="status">
+            {notice}
+          </span>
+        </div>
+      </section>
+      <p className="muted small">
+        Musik und Videos kommen über den offiziellen YouTube-Player. Es gelten die Nutzungsbedingungen von YouTube.
+      </p>
     </div>
   );
 }

@@ -4,6 +4,7 @@
 import { Suspense } from 'react';
 import type { ArtistHit } from '../../catalog/artistHits';
 import type { LibraryContextValue } from '../../state/LibraryProvider';
+import { librarySnapshot } from '../../state/librarySnapshot';
 import type { Track } from '../../state/track';
 import { HomeView } from '../pages/HomeView';
 import { lazyView } from './lazyView';
@@ -76,7 +77,7 @@ function RouteContent({ route, go, library }: RouteViewProps) {
         <>
           <SettingsView region={lib.region} setRegion={library.setRegion} back={() => go({ name: 'home' })} />
           <SyncPanel
-            snapshot={{ version: 1, favs: lib.favs, recent: lib.recent, playlists: lib.playlists, region: lib.region }}
+            snapshot={librarySnapshot(lib)}
             apply={library.applySync}
           />
         </>

@@ -1,0 +1,75 @@
+// The page's client for the shell's self-updater: the check and the one-step
+// download-and-install, with the progress events in between. Outside the
+// desktop shell there is no updater: a check finds nothing and an install
+// fails.
+import { desktopShell, type ShellBridge, type Unlisten } from './bridge';
+
+export const UPDATE_CHECK_TIMEOUT_MS = 8000;
+/** Sent by the shell when the window is shown again from the tray. */
+export const CHECK_UPDATES_EVENT = 'kelo-check-updates';
+export const UPDATE_PROGRESS_EVENT = 'kelo-update-progress';
+
+/** An update as the shell's check reports it. */
+export interface AvailableUpdate {
+  version: string;
+  currentVersion: string;
+  date: string | null;
+  body: string | null;
+  rawJson: unknown;
+}
+
+export type UpdateProgressEvent =
+  | { event: 'Started'; data: { contentLength?: number } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished'; data: Record<string, never> };
+
+function isAvailableUpdate(value: unknown): value is AvailableUpdate {
+  return typeof value === 'object' && value !== null && typeof (value as { version?: unknown }).version === 'string';
+}
+
+/** The update on offer, or null. Never rejects: a failed or timed-out check, or an answer without a version, is no update. */
+export async function checkForUpdate(shell: ShellBridge | null = desktopShell()): Promise<AvailableUpdate | null> {
+  if (!shell) return null;
+  try {
+    const answer = await shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS });
+    return isAvailableUpdate(answer) ? answer : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Wraps a check so that at most one runs at a time: a call while one is
+ * pending gets the pending one's result instead of starting another.
+ */
+export function singleFlight<T>(run: () => Promise<T>): () => Promise<T> {
+  let pending: Promise<T> | null = null;
+  return () => {
+    pending ??= run().finally(() => {
+      pending = null;
+    });
+    return pending;
+  };
+}
+
+/** The one update check shared by every trigger and every dialog instance. */
+export const sharedUpdateCheck = singleFlight(() => checkForUpdate());
+
+/**
+ * Downloads, verifies and starts the installer of the checked `version`,
+ * passing the shell's progress events on in order. On success the shell ends
+ * the program, so the promise may never settle; a failure rejects.
+ */
+export async function downloadAndInstall(
+  version: string,
+  onProgress: (event: UpdateProgressEvent) => void,
+  shell: ShellBridge | null = desktopShell(),
+): Promise<void> {
+  if (!shell) throw new Error('Kein Updater verfügbar.');
+  const unlisten: Unlisten = await shell.listen<UpdateProgressEvent>(UPDATE_PROGRESS_EVENT, onProgress);
+  try {
+    await shell.invoke('updater:download_and_install', { version });
+  } finally {
+    unlisten();
+  }
+}
