@@ -11,7 +11,7 @@
   idleCpuPct    CPU time of the program and its descendants while it sits
                 idle (KELO_BENCH_IDLE_S seconds, default 10), in percent of
                 one core, from /proc/PID/stat. Measured after a quiet spell
-                (KELO_BENCH_IDLE_DELAY_S, default 10) past the settled
+                (KELO_BENCH_IDLE_DELAY_S, default 25) past the settled
                 page, because the script engine keeps compiling and
                 collecting for a while after start on a busy machine; what
                 is left is what an idle window costs.
@@ -32,7 +32,7 @@ GRID = 6
 SETTLE_S = 2.0
 TIMEOUT_S = 40.0
 IDLE_S = float(os.environ.get("KELO_BENCH_IDLE_S", "10"))
-IDLE_DELAY_S = float(os.environ.get("KELO_BENCH_IDLE_DELAY_S", "10"))
+IDLE_DELAY_S = float(os.environ.get("KELO_BENCH_IDLE_DELAY_S", "25"))
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
