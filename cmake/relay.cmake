@@ -28,8 +28,10 @@ if(KELO_FUZZ)
   target_compile_options(kelo_relay PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(kelo_relay PUBLIC ${KELO_SANITIZERS})
 
+  # simdjson is the fuzzer's second opinion on JSON, never part of the program.
+  find_package(simdjson CONFIG REQUIRED)
   add_executable(kelo_relay_fuzz ${KELO_RELAY_ROOT}/tests/fuzz/catalog_request_check_fuzz.cpp)
-  target_link_libraries(kelo_relay_fuzz PRIVATE kelo_relay)
+  target_link_libraries(kelo_relay_fuzz PRIVATE kelo_relay simdjson::simdjson)
   target_compile_options(kelo_relay_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(kelo_relay_fuzz PRIVATE -fsanitize=fuzzer)
 endif()

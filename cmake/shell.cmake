@@ -46,6 +46,7 @@ add_custom_command(
 # --- platform-free shell logic -------------------------------------------------
 add_library(kelo_shell_core STATIC
   src/app/hide_on_close.cpp
+  src/app/page_chrome.cpp
   src/app/tray_menu.cpp
   src/assets/asset_table.cpp
   src/assets/content_type.cpp
@@ -55,6 +56,10 @@ add_library(kelo_shell_core STATIC
   src/bridge/event_hub.cpp
   src/bridge/ui_permissions.cpp
   src/config/search_origin.cpp
+  src/media_controls/desktop_request.cpp
+  src/media_controls/media_controls.cpp
+  src/media_controls/media_metadata.cpp
+  src/media_controls/media_state.cpp
   src/notify/import_notification.cpp
   ${KELO_GENERATED_DIR}/bridge_bootstrap_js.cpp
 )
@@ -73,6 +78,8 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/libnotify_notifier.cpp
   src/platform/gtk/main_thread.cpp
   src/platform/gtk/main_window.cpp
+  src/platform/gtk/page_chrome.cpp
+  src/platform/gtk/mpris_service.cpp
   src/platform/gtk/tray_indicator.cpp
   src/platform/gtk/web_context.cpp
 )
@@ -102,6 +109,8 @@ add_executable(kelo_shell_tests
   tests/native/notify_import_test.cpp
   tests/native/tray_menu_test.cpp
   tests/native/hide_on_close_test.cpp
+  tests/native/page_chrome_test.cpp
+  tests/native/media_controls_test.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )
 add_dependencies(kelo_shell_tests kelo_embed_assets)

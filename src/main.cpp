@@ -1,5 +1,6 @@
 // Program entry: the start-up sequence, in its fixed order. Everything else
 // lives in app/, bridge/, notify/ and platform/.
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -11,10 +12,12 @@
 #include "bridge/bridge.hpp"
 #include "config/search_origin.hpp"
 #include "config/shell_config.hpp"
+#include "media_controls/media_controls.hpp"
 #include "notify/import_notification.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/libnotify_notifier.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/mpris_service.hpp"
 #include "relay/relay.hpp"
 
 namespace {
@@ -43,7 +46,9 @@ int main() {
   // 2. Shared shell state: the relay client is held for the whole run by the
   //    command that uses it.
   // 3. Services for the page: desktop notifications. (The self-updater is
-  //    not part of this build yet.)
+  //    not part of this build yet.) The session bus is the shell's alone:
+  //    the webview's processes must not export media controls of their own.
+  platform::gtk::keepSessionBusFromWebProcesses();
   if (!platform::gtk::LibnotifyNotifier::install(config::PRODUCT_NAME)) {
     stop(SHELL_FAILED, "the notification service could not be set up");
   }
@@ -59,7 +64,25 @@ int main() {
   const assets::AssetTable assets(assets::embeddedAssets());
   platform::gtk::GtkShell shell(bridge, assets);
 
+  // The desktop's media controls: the page reports its player through
+  // media_controls_update; the desktop's requests reach it as events.
+  media_controls::MediaControls mediaControls({
+      .windows = shell,
+      .events = shell,
+      .lifecycle = shell,
+      .mainWindowShown = [&shell] { return shell.mainWindowShown(); },
+      .clock =
+          [] {
+            return std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+          },
+  });
+  media_controls::registerMediaControlsUpdate(bridge, mediaControls);
+
   // 7. Build the shell and run its loop; 8. happens once the loop is ready.
   if (auto error = shell.build()) stop(SHELL_FAILED, *error);
+  platform::gtk::MprisService mpris(mediaControls);
+  mediaControls.setPublisher(&mpris);
   return shell.run();
 }

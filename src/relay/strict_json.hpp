@@ -11,7 +11,8 @@ namespace kelo::relay {
 inline constexpr int MAX_JSON_NESTING_DEPTH = 128;
 
 // One JSON value with optional JSON white space around it and nothing else:
-// no byte order mark, no trailing text, no comments, at most
+// no byte order mark, no NUL byte anywhere, no trailing text, no comments, no
+// name twice in one object, at most
 // MAX_JSON_NESTING_DEPTH nested arrays/objects. std::nullopt when malformed.
 std::optional<nlohmann::json> parseStrictJson(std::string_view text);
 

@@ -12,6 +12,7 @@ namespace kelo::relay {
 namespace {
 
 using namespace testsupport;
+using namespace std::string_view_literals;
 
 std::string repeat(std::string_view unit, size_t count) {
   std::string out;
@@ -107,6 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"JsonWithSurroundingWhiteSpacePasses", searchRequest(" \r\n\t" + searchBody("abc") + "\n "),
                  std::nullopt},
         GateCase{"ByteOrderMarkRefused", searchRequest("\xEF\xBB\xBF" + searchBody("abc")), INVALID},
+        // A raw NUL byte is refused wherever it stands (nlohmann alone would
+        // stop reading at it and let the rest through unseen).
+        GateCase{"NulAtStartRefused", searchRequest(std::string("\0"sv) + searchBody("abc")), INVALID},
+        GateCase{"NulInTheMiddleRefused", searchRequest(std::string("{\"query\":\0\"abc\"}"sv)), INVALID},
+        GateCase{"NulAfterCompleteJsonRefused", searchRequest(searchBody("abc") + std::string("\0"sv)), INVALID},
+        GateCase{"NulAndTextAfterCompleteJsonRefused",
+                 searchRequest(searchBody("abc") + std::string("\0{\"query\":\"x\"}"sv)), INVALID},
+        GateCase{"NulAfterTrailingWhiteSpaceRefused", searchRequest(searchBody("abc") + std::string(" \n\0junk"sv)),
+                 INVALID},
+        GateCase{"NulInsideStringRefused", searchRequest(std::string("{\"query\":\"ab\0c\"}"sv)), INVALID},
+        GateCase{"NulAfterBrowseBodyRefusedAsInvalidRequest",
+                 browseRequest(browseBody(UC22) + std::string("\0"sv)), INVALID},
+        GateCase{"EscapedNulInsideStringPasses", searchRequest(R"({"query":"ab\u0000c"})"), std::nullopt},
+        // A name given twice in one object is refused: the checks would read
+        // one value and YouTube Music might read the other.
+        GateCase{"BrowseIdGivenTwiceRefusedAsInvalidRequest",
+                 browseRequest(R"({"browseId":"not an id","browseId":")" + UC22 + R"("})"), INVALID},
+        GateCase{"QueryGivenTwiceRefused", searchRequest(R"({"query":"abc","query":""})"), INVALID},
+        GateCase{"NameTwiceInNestedObjectRefused",
+                 searchRequest(R"({"query":"abc","context":{"client":{"hl":"de","hl":"en"}}})"), INVALID},
+        GateCase{"SameNameInSiblingObjectsPasses",
+                 searchRequest(R"({"query":"abc","a":{"hl":"de"},"b":{"hl":"de"},"c":[{"hl":1},{"hl":2}]})"),
+                 std::nullopt},
         GateCase{"CommentRefused", searchRequest(R"({"query":"abc"/* note */})"), INVALID},
         GateCase{"InvalidUtf8InsideStringRefused", searchRequest("{\"query\":\"ab\xFF\"}"), INVALID},
         GateCase{"Nesting128LevelsPasses", searchRequest(searchBodyNested(128)), std::nullopt},

@@ -7,12 +7,26 @@ export const NO_KEY = 'NO_KEY';
 export const QUOTA = 'QUOTA';
 /** An error answer of the Data API without a message of its own. */
 export const GENERIC_LOAD_FAILURE = 'Fehler beim Laden';
+/** Shown instead of the webview's own English words when a request got no answer at all. */
+export const NO_CONNECTION_TEXT = 'Keine Verbindung. Prüfe die Internetverbindung und versuche es erneut.';
 
 const NO_KEY_TEXT = 'Die YouTube-Charts sind derzeit nicht verfügbar.';
 const QUOTA_TEXT = 'Das Suchlimit für heute ist erreicht. Morgen geht es weiter, deine Playlists laufen trotzdem.';
 
+// What the Fetch interface rejects with when no answer came (no connection,
+// refused, name or TLS failure): WebKit says "Load failed", Chromium "Failed
+// to fetch", Gecko "NetworkError when attempting to fetch resource.". Only
+// these TypeErrors count, so a fault in our own code keeps its own words.
+const NETWORK_FAILURE = /^(?:Load failed|Failed to fetch|NetworkError when attempting to fetch resource\.?)$/;
+
+/** True for the Fetch interface's rejection of a request that got no answer. */
+export function isNetworkFailure(error: unknown): boolean {
+  return error instanceof TypeError && NETWORK_FAILURE.test(error.message);
+}
+
 /** The text a view shows for a failed catalogue call; unknown messages are shown as they are. */
 export function catalogErrorText(error: unknown): string {
+  if (isNetworkFailure(error)) return NO_CONNECTION_TEXT;
   const message = shellErrorText(error);
   if (message === NO_KEY) return NO_KEY_TEXT;
   if (message === QUOTA) return QUOTA_TEXT;

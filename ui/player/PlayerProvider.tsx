@@ -1,6 +1,7 @@
 // Owns the player engine for the life of the UI and hands it to the views.
 import { useEffect, useLayoutEffect, useState, type ReactNode } from 'react';
 import type { Track } from '../state/track';
+import { connectDesktopMediaControls } from './desktopMediaControlsConnection';
 import { PlayerEngine } from './playerEngine';
 import { PlayerEngineContext } from './usePlayer';
 import { pageYouTubeAdapter } from './youtubeAdapter';
@@ -19,6 +20,7 @@ export function PlayerProvider({ onTrackStart, getLocalFile, children }: PlayerP
     engine.setCallbacks({ onTrackStart, getLocalFile });
   }, [engine, onTrackStart, getLocalFile]);
   useEffect(() => engine.connect(), [engine]);
+  useEffect(() => connectDesktopMediaControls(engine), [engine]);
   return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
 }
 

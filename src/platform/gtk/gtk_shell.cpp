@@ -142,6 +142,14 @@ void GtkShell::startUp() {
                                           });
 }
 
+bool GtkShell::mainWindowShown() const {
+  if (!window_ || !window_->alive() || !window_->webView()) return false;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(window_->webView()));
+  if (!gtk_widget_get_mapped(toplevel)) return false;
+  GdkWindow* surface = gtk_widget_get_window(toplevel);
+  return surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) == 0;
+}
+
 AppWindow* GtkShell::find(std::string_view label) {
   if (window_ && window_->alive() && window_->label() == label) return window_.get();
   return nullptr;

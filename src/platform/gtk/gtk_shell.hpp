@@ -33,6 +33,9 @@ class GtkShell final : public WindowDirectory, public EventSender, public AppLif
   // create the window or tray ends the process with a diagnostic.
   int run();
 
+  // The window `main` is mapped and not minimised: its page is visible.
+  bool mainWindowShown() const;
+
   AppWindow* find(std::string_view label) override;
   void emitToAll(std::string_view event, const nlohmann::json& payload) override;
   bool requestExit(int status) override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gtk/bridge_transport.hpp"
+#include "platform/gtk/page_chrome.hpp"
 #include "platform/gtk/web_context.hpp"
 
 namespace kelo::platform::gtk {
@@ -48,6 +49,7 @@ GtkMainWindow::GtkMainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   // onto the page reach it as DOM drag-and-drop events, and the navigation
   // a dropped file would cause otherwise is refused below.
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+  attachPageChrome(window, webView_);
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);

@@ -98,12 +98,22 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
   );
 }
 
-/** The open row's menu; choosing an entry closes it. */
+/** The open row's menu; choosing an entry closes it and puts the focus back on the row's menu button. */
 function RowMenu({ entries, choose }: { entries: RowMenuEntry[]; choose: (entry: RowMenuEntry) => void }) {
   return (
     <div className="menu glass" role="menu">
       {entries.map((entry) => (
-        <button key={entry} type="button" role="menuitem" onClick={() => choose(entry)}>
+        <button
+          key={entry}
+          type="button"
+          role="menuitem"
+          onClick={(event) => {
+            // The menu goes with the choice; its button takes the focus back,
+            // so a dialog the choice opens returns there when it closes.
+            event.currentTarget.closest('li')?.querySelector<HTMLElement>('button.more')?.focus();
+            choose(entry);
+          }}
+        >
           {entry === 'add' && (
             <>
               <IconPlaylistAdd aria-hidden /> Zur Playlist

@@ -31,7 +31,7 @@ export interface SearchViewProps {
 
 export function SearchView({ lib, submittedQuery, revision, openArtist, catalog = liveSearchCatalog }: SearchViewProps) {
   const { playList } = usePlayer();
-  const { fieldText, setFieldText, state, runSearch, clear } = useSearch(catalog, playList, submittedQuery, revision);
+  const { fieldText, setFieldText, state, runSearch, clear } = useSearch(catalog, playList, submittedQuery, revision, lib);
   const [filter, setFilter] = useState<SearchFilter>('all');
 
   const localMatches = localMatchesFor(fieldText, lib.offline);

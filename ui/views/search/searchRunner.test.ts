@@ -41,6 +41,7 @@ function harness(over: Partial<SearchRunnerDeps> = {}) {
     },
     catalogErrorText: (error) => (error instanceof Error && error.message === 'QUOTA' ? 'Limit' : String((error as Error).message)),
     playList: (tracks, index) => played.push([tracks, index]),
+    storedLinkTrack: (linked) => linked,
     storeSearchResults: (text, results) => stored.results.push([text, results]),
     storeArtistHits: (hits) => stored.hits.push(hits),
     update: (patch) => {

@@ -20,6 +20,8 @@ export interface SearchViewState {
 
 export interface SearchRunnerDeps extends SearchCatalog {
   playList(tracks: Track[], startIndex: number): void;
+  /** The library's own record of a linked video, or the given track. */
+  storedLinkTrack(linked: Track): Track;
   storeSearchResults(text: string, results: Track[]): void;
   storeArtistHits(hits: ArtistHit[]): void;
   /** Applies a change of the view's state. */
@@ -67,8 +69,9 @@ export function createSearchRunner(deps: SearchRunnerDeps): SearchRunner {
     cancel();
     deps.update({ error: '', results: [], artistHits: [], artistsFailed: false });
 
-    const linked = deps.parseYouTubeLink(text);
-    if (linked) {
+    const parsed = deps.parseYouTubeLink(text);
+    if (parsed) {
+      const linked = deps.storedLinkTrack(parsed);
       deps.update({ searching: false, searched: true, results: [linked] });
       deps.playList([linked], 0);
       return;

@@ -6,6 +6,7 @@ import { createSearchRunner, type SearchRunner, type SearchViewState } from './s
 import type { SearchCatalog } from './searchCatalog';
 import { clearStoredSearch, readStoredSearch, storeArtistHits, storeSearchResults } from './searchSession';
 import type { Track } from '../../state/track';
+import { storedLinkTrack, type StoredTracks } from './storedLinkTrack';
 
 export interface SearchControls {
   fieldText: string;
@@ -20,6 +21,7 @@ export function useSearch(
   playList: (tracks: Track[], startIndex: number) => void,
   submittedQuery: string | undefined,
   revision: number | undefined,
+  stored: StoredTracks,
 ): SearchControls {
   const session = browserSessionStorage();
   const [initial] = useState(() => readStoredSearch(session));
@@ -34,12 +36,15 @@ export function useSearch(
   });
   const playListRef = useRef(playList);
   playListRef.current = playList;
+  const storedRef = useRef(stored);
+  storedRef.current = stored;
 
   const runnerRef = useRef<SearchRunner | null>(null);
   if (runnerRef.current === null) {
     runnerRef.current = createSearchRunner({
       ...catalog,
       playList: (tracks, index) => playListRef.current(tracks, index),
+      storedLinkTrack: (linked) => storedLinkTrack(linked, storedRef.current),
       storeSearchResults: (text, results) => storeSearchResults(session, text, results),
       storeArtistHits: (hits) => storeArtistHits(session, hits),
       update: (patch) => setState((before) => ({ ...before, ...patch })),
