@@ -127,16 +127,16 @@ describe('events of the embedded player', () => {
     expect(engine.getState()).toMatchObject({ playing: true, error: '', duration: 240 });
   });
 
-  it('the end of a video moves on and reports the next track before it sounds', async () => {
+  it('the end of a video moves on and reports the next track once it sounds', async () => {
     const [a, b] = [yt('a'), yt('b')];
     await playYouTube([a, b]);
     expect(reports).toEqual([a.id]);
     fakeYouTube().fireState(0);
-    expect(engine.getState().index).toBe(1);
-    expect(reports).toEqual([a.id, b.id]);
+    expect(engine.getState()).toMatchObject({ index: 1, playing: false });
+    expect(reports).toEqual([a.id]);
     await vi.waitFor(() => expect(loadedVideos()).toEqual([a.id, b.id]));
     await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
-    expect(reports).toEqual([a.id, b.id, b.id]);
+    expect(reports).toEqual([a.id, b.id]);
   });
 
   it('the end of the last video with repeat off stops and keeps the track', async () => {
@@ -178,13 +178,55 @@ describe('operations', () => {
     expect(loadedVideos()).toHaveLength(1);
   });
 
-  it('playList with another index starts that track and reports it at once while playing', async () => {
+  it('playList with another index starts that track and reports it when it sounds', async () => {
     const tracks = [yt('a'), yt('b'), yt('c')];
     await playYouTube(tracks);
     engine.playList(tracks, 2);
-    expect(reports).toEqual([tracks[0].id, tracks[2].id]);
+    expect(reports).toEqual([tracks[0].id]);
     expect(engine.getState()).toMatchObject({ index: 2, playing: false, time: 0, duration: 0 });
     await vi.waitFor(() => expect(loadedVideos()).toEqual([tracks[0].id, tracks[2].id]));
+    await vi.waitFor(() => expect(reports).toEqual([tracks[0].id, tracks[2].id]));
+  });
+
+  it('moving on during playback to a track that cannot play keeps it out of the history', async () => {
+    const tracks = [yt('a'), audius('x'), yt('c')];
+    await playYouTube(tracks);
+    engine.next();
+    expect(engine.getState()).toMatchObject({ index: 1, playing: false, error: 'Dieser gespeicherte Titel ist nicht mehr verfügbar.' });
+    engine.playList(tracks, 1);
+    await settle(20);
+    expect(reports).toEqual([tracks[0].id]);
+  });
+
+  it.each([
+    ['an "audius" track', () => engine.playList([audius('x')], 0), 'Dieser gespeicherte Titel ist nicht mehr verfügbar.'],
+    [
+      'a YouTube track whose script never came',
+      async () => {
+        vi.useFakeTimers();
+        engine.playList([yt('a')], 0);
+        await vi.advanceTimersByTimeAsync(12_000);
+      },
+      'YouTube ist gerade nicht erreichbar.',
+    ],
+  ])('clicking %s again after its start failed starts it again and shows the failure again', async (_name, failFirst, message) => {
+    await failFirst();
+    expect(engine.getState().error).toBe(message);
+    const track = engine.getState().current!;
+    const scriptsBefore = apiScripts(API_URL).length;
+    engine.playList([track], 0);
+    if (track.source) {
+      expect(engine.getState().error).toBe(message);
+      return;
+    }
+    // The start runs again: the script is asked for anew and, when it comes, the video loads.
+    expect(engine.getState().error).toBe('');
+    expect(apiScripts(API_URL)).toHaveLength(scriptsBefore + 1);
+    vi.useRealTimers();
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(loadedVideos()).toEqual([track.id]);
+    expect(fakeYouTube().callsNamed('seekTo')).toEqual([]);
   });
 
   it('prev after 3 s seeks to 0, at 3 s moves back', async () => {

@@ -42,6 +42,8 @@ export interface PlayerEngineDeps {
 
 interface TrackStart {
   cancelled: boolean;
+  /** Set once the track's source reached its player (a video loaded, a source set on the media element). */
+  loaded: boolean;
 }
 
 type Listener = () => void;
@@ -95,7 +97,7 @@ export class PlayerEngine implements PlayerOperations {
   private readonly session: MediaSession | null;
   private readonly canRouteOutput: boolean;
 
-  private activeStart: TrackStart = { cancelled: false };
+  private activeStart: TrackStart = { cancelled: false, loaded: false };
   private media: MediaHandle | null = null;
   /** What the latest start put on the media element, released when its track stops being current. */
   private loaded: { objectUrl: string | null; stream: boolean } = { objectUrl: null, stream: false };
@@ -166,16 +168,19 @@ export class PlayerEngine implements PlayerOperations {
   // ---- operations --------------------------------------------------------
 
   playList = (tracks: Track[], startIndex: number): void => {
-    const previousIndex = this.state.index;
-    const previousId = this.state.current?.id;
-    this.commit({ error: '', queue: tracks, index: startIndex });
-    const now = this.state.current;
-    if (now && startIndex === previousIndex && now.id === previousId) {
+    const { index: previousIndex, current: previous } = this.state;
+    const target = tracks[startIndex];
+    // Only a track whose start reached its player can restart in place; one
+    // that never loaded (its start failed or is still waiting) starts anew.
+    const restartsInPlace =
+      !!target && !!previous && startIndex === previousIndex && target.id === previous.id && this.activeStart.loaded;
+    if (restartsInPlace) {
+      this.commit({ error: '', queue: tracks, index: startIndex });
       this.seek(0);
       if (!this.state.playing) this.toggle();
       return;
     }
-    this.startCurrentTrack();
+    this.startCurrentTrack({ queue: tracks, index: startIndex });
   };
 
   toggle = (): void => {
@@ -254,8 +259,7 @@ export class PlayerEngine implements PlayerOperations {
         this.commit({ playing: false });
         return;
       case 'move':
-        this.commit({ index: decision.index });
-        this.startCurrentTrack();
+        this.startCurrentTrack({ index: decision.index });
         return;
       case 'none':
         return;
@@ -264,12 +268,17 @@ export class PlayerEngine implements PlayerOperations {
 
   // ---- starting a track --------------------------------------------------
 
-  private startCurrentTrack(): void {
+  /**
+   * Makes the track at `position` current and starts it. The change of track
+   * and the cleared `playing` are one commit, so a track is never reported
+   * as started before its player says it plays.
+   */
+  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>): void {
     this.activeStart.cancelled = true;
-    const start: TrackStart = { cancelled: false };
+    const start: TrackStart = { cancelled: false, loaded: false };
     this.activeStart = start;
     this.releaseLoadedSource();
-    this.commit({ time: 0, duration: 0, playing: false, error: '' });
+    this.commit({ ...position, time: 0, duration: 0, playing: false, error: '' });
     this.endMediaSession();
 
     const track = this.state.current;
@@ -310,6 +319,7 @@ export class PlayerEngine implements PlayerOperations {
     }
     media.setSource(url);
     this.loaded = { objectUrl: null, stream: true };
+    start.loaded = true;
     media.element.play().catch((error: unknown) => {
       if (start.cancelled) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : STREAM_START_FAILED });
@@ -333,6 +343,7 @@ export class PlayerEngine implements PlayerOperations {
     const objectUrl = URL.createObjectURL(file);
     media.setSource(objectUrl);
     this.loaded = { objectUrl, stream: false };
+    start.loaded = true;
     try {
       await media.element.play();
     } catch (error) {
@@ -349,6 +360,7 @@ export class PlayerEngine implements PlayerOperations {
       if (start.cancelled) return;
       player.setVolume(this.state.volume * 100);
       player.loadVideoById(track.id);
+      start.loaded = true;
     } catch (error) {
       if (start.cancelled) return;
       this.commit({ error: failureDescription(error) });

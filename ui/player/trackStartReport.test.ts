@@ -22,9 +22,9 @@ describe('isTrackStart', () => {
   });
 
   it('reports a change during playback once, and the same track again only after a pause', () => {
-    // next while playing: index moves (report), the start clears playing, the player reports playing (report)
-    const timeline = [view(a, true), view(b, true), view(b, false), view(b, true), view(b, true), view(b, false), view(b, true)];
+    // next while playing: the index moves with playing cleared, the player reports playing (report)
+    const timeline = [view(a, true), view(b, false), view(b, true), view(b, true), view(b, false), view(b, true)];
     const reports = timeline.slice(1).filter((after, i) => isTrackStart(timeline[i], after)).length;
-    expect(reports).toBe(3);
+    expect(reports).toBe(2);
   });
 });

@@ -1,8 +1,9 @@
 // When the library hears that a track started. A track is reported whenever
 // it is current while sound is on and either sound has just come on or the
-// track has just changed. A change of track while sound is still on is thus
-// reported at once, before the new track sounds; the history keeps each track
-// once, so a repeated report only moves it to the front.
+// track has just changed. The engine clears `playing` in the same step that
+// changes the track, so a track is reported only once its player says it
+// plays: one that cannot play never enters the history. The history keeps
+// each track once, so a repeated report only moves it to the front.
 import type { Track } from '../state/track';
 
 export interface ReportView {

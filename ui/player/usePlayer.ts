@@ -24,3 +24,14 @@ export function usePlayerProgress(): PlayerProgress {
   const engine = useEngine();
   return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getProgress);
 }
+
+/**
+ * One value derived from the position, such as the active lyric line: the
+ * reader re-renders only when that value changes, not on every tick. The
+ * selector must return a primitive or a value that stays identical.
+ */
+export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T): T {
+  const engine = useEngine();
+  const read = () => select(engine.getProgress());
+  return useSyncExternalStore(engine.subscribeProgress, read, read);
+}

@@ -20,10 +20,11 @@ let server: PlayerHarnessServer;
 let browser: BrowserSession;
 let page: Page;
 
+// Building the harness pages takes long on a busy machine.
 beforeAll(async () => {
   server = await startPlayerHarness();
   browser = await launchBrowser(server.origin);
-});
+}, 240_000);
 afterAll(async () => {
   await browser?.close();
   await server?.stop();
@@ -59,7 +60,7 @@ describe('stored files', () => {
     expect((await seen(page)).duration).toBeCloseTo(1.2, 1);
   });
 
-  it('replacing the queue during playback releases the old file and reports the new track at once', async () => {
+  it('replacing the queue during playback releases the old file and reports the new track when it sounds', async () => {
     const [long, a] = [localTrack('long'), localTrack('a')];
     await storeFile(page, long.id, 'long.wav');
     await storeFile(page, a.id, 'short-a.wav');
@@ -71,12 +72,12 @@ describe('stored files', () => {
       window.__harness.player!.playList(tracks, 0);
       return { reports: [...window.__harness.reports], revoked: [...window.__harness.revokedUrls], created: [...window.__harness.createdUrls] };
     }, [a]);
-    expect(atOnce.reports).toEqual([long.id, a.id]);
+    expect(atOnce.reports).toEqual([long.id]);
     expect(atOnce.revoked).toEqual(atOnce.created);
 
     await pollState().toMatchObject({ currentId: a.id, playing: true, error: '' });
     expect((await seen(page)).time).toBeLessThan(1.2);
-    expect(await reports()).toEqual([long.id, a.id, a.id]);
+    expect(await reports()).toEqual([long.id, a.id]);
     expect(await history()).toEqual([a.id, long.id]);
     const element = await harnessValue(() => {
       const media = window.__harness.mediaElements;
@@ -111,6 +112,18 @@ describe('stored files', () => {
     await playList(page, [track, localTrack('y')], 0);
     await pollState().toMatchObject({ index: 0, playing: false, error: message });
     expect(await reports()).toEqual([]);
+  });
+
+  it('starts a file again when its row is clicked again after its start failed', async () => {
+    const track = localTrack('x');
+    await playList(page, [track], 0);
+    await pollState().toMatchObject({ playing: false, error: 'Diese Datei ist auf diesem Gerät nicht verfügbar.' });
+    await playList(page, [track], 0);
+    await pollState().toMatchObject({ playing: false, error: 'Diese Datei ist auf diesem Gerät nicht verfügbar.' });
+    await storeFile(page, track.id, 'long.wav');
+    await playList(page, [track], 0);
+    await pollState().toMatchObject({ currentId: track.id, playing: true, error: '' });
+    expect(await reports()).toEqual([track.id]);
   });
 
   it('toggle pauses and resumes, and seek moves the element', async () => {
@@ -257,7 +270,7 @@ describe('the embedded player and the hidden page', () => {
     expect(await harnessValue(() => window.__harness.mediaElements[0].paused)).toBe(false);
   });
 
-  it('moving from a YouTube track to a stored file pauses the embedded player and reports the file at once', async () => {
+  it('moving from a YouTube track to a stored file pauses the embedded player and reports the file when it sounds', async () => {
     const video = youtubeTrack('yt1');
     const a = localTrack('a');
     await storeFile(page, a.id, 'short-a.wav');
@@ -267,7 +280,7 @@ describe('the embedded player and the hidden page', () => {
       window.__harness.player!.next();
       return [...window.__harness.reports];
     });
-    expect(atOnce).toEqual([video.id, a.id]);
+    expect(atOnce).toEqual([video.id]);
     await pollState().toMatchObject({ currentId: a.id, playing: true });
     const calls = await harnessValue(() => (window as unknown as { __fakeYT: { calls: { name: string }[] } }).__fakeYT.calls.map((c) => c.name));
     expect(calls).toContain('pauseVideo');

@@ -1,14 +1,15 @@
-// The dock: the two video containers (always present, so the embedded player
-// made from "yt-host" survives every layout change), the compact video's
+// The dock: the two video containers (always present and only reclassed, so
+// the embedded player survives every layout change), the compact video's
 // expand bar, the mini player, the bottom navigation and the now-playing
 // sheet.
 import { forwardRef, useCallback } from 'react';
-import { YOUTUBE_HOST_ELEMENT_ID } from '../../player/youtubeAdapter';
 import { usePlayer } from '../../player/PlayerProvider';
 import { MobileNav } from '../shell/MobileNav';
 import type { Route, RouteName } from '../shell/route';
 import { MiniPlayer } from './MiniPlayer';
 import { NowPlayingSheet } from './NowPlayingSheet';
+import { YouTubeVideo } from './YouTubeVideo';
+import './player.css';
 
 export interface DockProps {
   sheetOpen: boolean;
@@ -42,9 +43,7 @@ export const Dock = forwardRef<HTMLDivElement, DockProps>(function Dock(
       aria-modal={sheetShown ? true : undefined}
       aria-label={sheetShown ? 'Läuft gerade' : undefined}
     >
-      <div className={`video ${youtubeMode}`}>
-        <div id={YOUTUBE_HOST_ELEMENT_ID} />
-      </div>
+      <YouTubeVideo mode={youtubeMode} />
       <div className={`video local-video-slot ${localMode}`} ref={bindSlot} />
       {youtubeVideoActive && !sheetOpen && current && (
         <button type="button" className="compact-expand" aria-label="Videoplayer vergrößern" onClick={openSheet}>

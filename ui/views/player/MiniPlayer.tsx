@@ -1,13 +1,14 @@
-// The mini player of the narrow layout. Kept plain until the full player
-// surfaces land.
+// The mini player of the narrow layout: the current track with its play and
+// next buttons; a click anywhere else on it opens the sheet.
 import { IconPlayerSkipForwardFilled } from '@tabler/icons-react';
 import type { MouseEvent } from 'react';
-import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
+import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
+import { MiniProgress } from './SeekSliders';
+import './player.css';
 
 export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
   const { current, next } = usePlayer();
-  const { time, duration } = usePlayerProgress();
   if (!current) return null;
   // Its two buttons act on playback only; anywhere else opens the sheet.
   const onClick = (event: MouseEvent) => {
@@ -25,7 +26,7 @@ export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
       <button type="button" className="icon" aria-label="Nächster Song" onClick={next}>
         <IconPlayerSkipForwardFilled aria-hidden />
       </button>
-      <span className="mini-progress" style={{ width: `${duration > 0 ? (time / duration) * 100 : 0}%` }} />
+      <MiniProgress />
     </div>
   );
 }

@@ -1,9 +1,24 @@
-// The now-playing sheet. Kept plain until the full player surfaces land: the
-// collapse button (the first button of the dock, which takes the focus when
-// the sheet opens), the picture, title, play button and lyrics switch.
-import { IconChevronDown } from '@tabler/icons-react';
+// The now-playing sheet: the current track over its blurred cover, with the
+// mode switch of an imported video, the picture or the video's place, large
+// controls, the action pills, the lyrics and the next 20 titles.
+import {
+  IconChevronDown,
+  IconHeart,
+  IconHeartFilled,
+  IconPlayerSkipBackFilled,
+  IconPlayerSkipForwardFilled,
+  IconPlaylistAdd,
+} from '@tabler/icons-react';
+import type { CSSProperties } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { useLibrary } from '../../state/LibraryProvider';
+import type { Track } from '../../state/track';
+import { LyricsPanel } from './LyricsPanel';
 import { PlayPauseButton } from './PlayPauseButton';
+import { SheetSeek } from './SeekSliders';
+import { RepeatButton, ShuffleButton } from './TransportButtons';
+import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
+import './player.css';
 
 export interface NowPlayingSheetProps {
   close: () => void;
@@ -17,10 +32,12 @@ export interface NowPlayingSheetProps {
 }
 
 export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, localVideoActive, showLocalVideo, setShowLocalVideo }: NowPlayingSheetProps) {
-  const { current, error } = usePlayer();
+  const { current, error, prev, next } = usePlayer();
   if (!current) return null;
+  const background = { '--sheet-cover': `url(${JSON.stringify(current.thumb)})` } as CSSProperties;
   return (
     <div className="sheet now-playing">
+      <div className="sheet-bg" style={background} aria-hidden="true" />
       <div className="sheet-head">
         <button type="button" className="icon" aria-label="Player einklappen" onClick={close}>
           <IconChevronDown aria-hidden />
@@ -43,15 +60,83 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
       </div>
       {showsVideo ? <div className="video-space" /> : <img className="full-art" src={current.thumb} alt="" />}
       <div className="sheet-content">
-        {error !== '' && <p className="err">{error}</p>}
-        <div className="np">
-          <h2 className="np-title">{current.title}</h2>
-          <p>{current.artist}</p>
-        </div>
+        {error !== '' && (
+          <p className="err" role="status">
+            {error}
+          </p>
+        )}
+        <TitleBlock track={current} />
+        <SheetSeek />
         <div className="controls">
+          <ShuffleButton dimWhenOff />
+          <button type="button" className="icon" aria-label="Zurück" onClick={prev}>
+            <IconPlayerSkipBackFilled aria-hidden />
+          </button>
           <PlayPauseButton className="playbtn" />
+          <button type="button" className="icon" aria-label="Weiter" onClick={next}>
+            <IconPlayerSkipForwardFilled aria-hidden />
+          </button>
+          <RepeatButton dimWhenOff />
         </div>
+        <ActionPills track={current} lyricsOpen={lyricsOpen} toggleLyrics={toggleLyrics} />
+        {lyricsOpen && <LyricsPanel key={current.id} track={current} />}
+        <UpNext />
       </div>
     </div>
+  );
+}
+
+function TitleBlock({ track }: { track: Track }) {
+  const { lib } = useLibrary();
+  const fav = lib.isFav(track);
+  return (
+    <div className="np">
+      <div className="np-text">
+        <h2 className="np-title">{track.title}</h2>
+        <p className="np-artist">{track.artist}</p>
+      </div>
+      <button type="button" className={fav ? 'icon fav accent' : 'icon fav'} aria-label="Lieblingssong" aria-pressed={fav} onClick={() => lib.toggleFav(track)}>
+        {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
+      </button>
+    </div>
+  );
+}
+
+function ActionPills({ track, lyricsOpen, toggleLyrics }: { track: Track; lyricsOpen: boolean; toggleLyrics: () => void }) {
+  const { lib } = useLibrary();
+  return (
+    <div className="row-actions now-playing-actions">
+      <button type="button" className="pill" aria-pressed={lyricsOpen} onClick={toggleLyrics}>
+        Songtext
+      </button>
+      {track.credits && (
+        <a className="pill" href={track.credits.url} target="_blank" rel="noopener noreferrer" referrerPolicy="no-referrer">
+          Quelle · {track.credits.license}
+        </a>
+      )}
+      <button type="button" className="pill" onClick={() => lib.askAdd(track)}>
+        <IconPlaylistAdd aria-hidden /> Zur Playlist
+      </button>
+    </div>
+  );
+}
+
+function UpNext() {
+  const { queue, index, playList } = usePlayer();
+  const following = followingTracks(queue, index, SHEET_UP_NEXT_LIMIT);
+  if (following.length === 0) return null;
+  return (
+    <section className="now-playing-queue" aria-label="Als Nächstes">
+      <h3>Als Nächstes</h3>
+      {following.map(({ track, position }) => (
+        <button key={position} type="button" className="row" onClick={() => playList(queue, position)}>
+          <img className="cover" src={track.thumb} alt="" />
+          <span className="meta">
+            <span className="title">{track.title}</span>
+            <span className="sub">{track.artist}</span>
+          </span>
+        </button>
+      ))}
+    </section>
   );
 }

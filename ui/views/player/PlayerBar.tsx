@@ -1,13 +1,13 @@
-// The player bar of the wide layout: current track, transport and progress,
-// and the queue switch. Kept plain until the full player surfaces land.
-import {
-  IconList,
-  IconPlayerSkipBackFilled,
-  IconPlayerSkipForwardFilled,
-} from '@tabler/icons-react';
-import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
-import { formatTime } from './formatTime';
+// The player bar of the wide layout: the current track, the transport with
+// its progress row, and the extras (lyrics, output, volume, queue).
+import { IconList, IconPlayerSkipBackFilled, IconPlayerSkipForwardFilled } from '@tabler/icons-react';
+import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
+import { BarProgress } from './SeekSliders';
+import { RepeatButton, ShuffleButton } from './TransportButtons';
+import './player.css';
+
+export const OUTPUT_SWITCH_FAILED = 'Audioausgabe konnte nicht gewechselt werden.';
 
 export interface PlayerBarProps {
   openSheet: () => void;
@@ -22,8 +22,7 @@ export interface PlayerBarProps {
 }
 
 export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, next, prev, seek, chooseOutput } = usePlayer();
-  const { time, duration } = usePlayerProgress();
+  const { current, next, prev, volume, setVolume, chooseOutput } = usePlayer();
   return (
     <footer className="desktop-player" inert={inert}>
       <button type="button" className="desktop-track" disabled={!current} onClick={openSheet}>
@@ -34,6 +33,12 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
               <span className="title">{current.title}</span>
               <span className="sub">{current.artist}</span>
             </span>
+            <span className="meter" aria-hidden="true">
+              <i />
+              <i />
+              <i />
+              <i />
+            </span>
           </>
         ) : (
           <span className="title">Bereit für Musik</span>
@@ -41,6 +46,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
       </button>
       <div className="desktop-transport">
         <div className="desktop-controls">
+          <ShuffleButton />
           <button type="button" className="icon" aria-label="Vorheriger Titel" onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
@@ -48,21 +54,9 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
           <button type="button" className="icon" aria-label="Nächster Titel" onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>
+          <RepeatButton />
         </div>
-        <div className="desktop-progress">
-          <span>{formatTime(time)}</span>
-          <input
-            type="range"
-            aria-label="Wiedergabeposition"
-            min={0}
-            max={duration > 0 ? duration : 1}
-            step={0.1}
-            value={time}
-            disabled={duration === 0}
-            onChange={(event) => seek(Number(event.target.value))}
-          />
-          <span>{formatTime(duration)}</span>
-        </div>
+        <BarProgress />
       </div>
       <div className="desktop-extra">
         <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
@@ -73,11 +67,21 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
             type="button"
             className="link"
             title={outputError || 'Audioausgabe auswählen'}
-            onClick={() => chooseOutput().catch(() => setOutputError('Audioausgabe konnte nicht gewechselt werden.'))}
+            onClick={() => chooseOutput().catch(() => setOutputError(OUTPUT_SWITCH_FAILED))}
           >
             Ausgabe
           </button>
         )}
+        <input
+          type="range"
+          className="volume"
+          aria-label="Lautstärke"
+          min={0}
+          max={1}
+          step={0.01}
+          value={volume}
+          onChange={(event) => setVolume(Number(event.target.value))}
+        />
         <button type="button" className="icon" aria-label="Warteschlange" aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
           <IconList aria-hidden />
         </button>

@@ -1,11 +1,13 @@
-// The queue panel of the wide layout. Kept plain until the full player
-// surfaces land.
-import { IconX } from '@tabler/icons-react';
+// The queue panel of the wide layout: the current track (its block rebuilt
+// per track so its entry motion plays again) and every following track.
+import { IconPlayerPlayFilled, IconX } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { followingTracks } from './upNext';
+import './player.css';
 
 export function QueuePanel({ close, inert }: { close: () => void; inert: boolean }) {
   const { current, queue, index, error, playList } = usePlayer();
-  const following = queue.slice(index + 1);
+  const following = followingTracks(queue, index);
   return (
     <aside className="queue-panel" aria-label="Aktueller Titel" inert={inert}>
       <div className="queue-head">
@@ -26,12 +28,15 @@ export function QueuePanel({ close, inert }: { close: () => void; inert: boolean
           )}
         </div>
       ) : (
-        <div className="studio-empty">Wähle einen Titel aus deiner Bibliothek oder der Suche.</div>
+        <div className="studio-empty">
+          <IconPlayerPlayFilled aria-hidden size={42} />
+          <span>Wähle einen Titel aus deiner Bibliothek oder der Suche.</span>
+        </div>
       )}
       <h3 className="studio-queue-heading">Als Nächstes</h3>
       {following.length === 0 && <p className="muted">Keine weiteren Titel in der Warteschlange.</p>}
-      {following.map((track, offset) => (
-        <button key={`${track.id}:${offset}`} type="button" className="row" onClick={() => playList(queue, index + 1 + offset)}>
+      {following.map(({ track, position }) => (
+        <button key={position} type="button" className="row" onClick={() => playList(queue, position)}>
           {track.title}
         </button>
       ))}

@@ -23,6 +23,8 @@ const TONES: Record<string, [number, number]> = {
 const TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
   '.wav': 'audio/wav',
   '.bin': 'application/octet-stream',
 };

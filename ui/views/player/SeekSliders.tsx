@@ -1,0 +1,77 @@
+// The position sliders and time texts: the only parts of the bar and the
+// sheet that read the position, so its updates re-render nothing else.
+import type { CSSProperties, KeyboardEvent } from 'react';
+import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
+import { formatTime } from './formatTime';
+import { seekTargetForKey } from './seekKeys';
+
+function useSeekKeys(time: number, duration: number) {
+  const { seek } = usePlayer();
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    const target = seekTargetForKey(event.key, time, duration);
+    if (target === null) return;
+    event.preventDefault();
+    seek(target);
+  };
+  return { seek, onKeyDown };
+}
+
+/** The player bar's progress row: moves in tenths of a second. */
+export function BarProgress() {
+  const { time, duration } = usePlayerProgress();
+  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  return (
+    <div className="desktop-progress">
+      <span>{formatTime(time)}</span>
+      <input
+        type="range"
+        aria-label="Wiedergabeposition"
+        min={0}
+        max={duration > 0 ? duration : 1}
+        step={0.1}
+        value={time}
+        disabled={duration === 0}
+        onChange={(event) => seek(Number(event.target.value))}
+        onKeyDown={onKeyDown}
+      />
+      <span>{formatTime(duration)}</span>
+    </div>
+  );
+}
+
+export function playedPercent(time: number, duration: number): number {
+  return duration > 0 ? Math.min(100, Math.max(0, (time / duration) * 100)) : 0;
+}
+
+/** The sheet's seek slider in whole seconds, with the played share for its fill, and the times below. */
+export function SheetSeek() {
+  const { time, duration } = usePlayerProgress();
+  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  const style = { '--pct': `${playedPercent(time, duration)}%` } as CSSProperties;
+  return (
+    <>
+      <input
+        type="range"
+        className="seek"
+        aria-label="Wiedergabeposition"
+        min={0}
+        max={Math.max(1, Math.floor(duration))}
+        step={1}
+        value={Math.floor(time)}
+        style={style}
+        onChange={(event) => seek(Number(event.target.value))}
+        onKeyDown={onKeyDown}
+      />
+      <div className="times">
+        <span>{formatTime(time)}</span>
+        <span>{formatTime(duration)}</span>
+      </div>
+    </>
+  );
+}
+
+/** The mini player's progress line along its bottom edge. */
+export function MiniProgress() {
+  const { time, duration } = usePlayerProgress();
+  return <span className="mini-progress" style={{ width: `${playedPercent(time, duration)}%` }} />;
+}

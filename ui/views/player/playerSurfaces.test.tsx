@@ -1,0 +1,65 @@
+// @vitest-environment jsdom
+// The parts of the player surfaces that headless Chromium cannot reach: the
+// output button, which needs an audio output picker, and the credits link.
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { App } from '../App';
+import { silentTrack } from '../viewTestHarness';
+
+let pickOutput: () => Promise<{ deviceId: string }>;
+
+beforeEach(() => {
+  localStorage.clear();
+  pickOutput = () => Promise.reject(new Error('abgebrochen'));
+});
+afterEach(() => {
+  cleanup();
+  delete (navigator as { mediaDevices?: unknown }).mediaDevices;
+  delete (HTMLMediaElement.prototype as { setSinkId?: unknown }).setSinkId;
+});
+
+function offerOutputPicker() {
+  Object.defineProperty(navigator, 'mediaDevices', { configurable: true, value: { selectAudioOutput: () => pickOutput() } });
+  Object.defineProperty(HTMLMediaElement.prototype, 'setSinkId', { configurable: true, value: async () => {} });
+}
+
+/** Starts the first track of the history from the home page. */
+async function playFromHistory(...tracks: ReturnType<typeof silentTrack>[]) {
+  localStorage.setItem('recent', JSON.stringify(tracks));
+  render(<App />);
+  fireEvent.click(await screen.findByText(tracks[0].title));
+  await waitFor(() => expect(document.querySelector('.desktop-track .title')?.textContent).toBe(tracks[0].title));
+}
+
+const bar = () => within(document.querySelector('footer.desktop-player') as HTMLElement);
+
+describe('the output button', () => {
+  it('is absent where no output can be picked', async () => {
+    await playFromHistory(silentTrack('a'));
+    expect(bar().queryByText('Ausgabe')).toBeNull();
+  });
+
+  it('offers the picker and says so in its tooltip when switching fails', async () => {
+    offerOutputPicker();
+    await playFromHistory(silentTrack('a'));
+    const output = bar().getByText('Ausgabe');
+    expect(output.getAttribute('title')).toBe('Audioausgabe auswählen');
+    fireEvent.click(output);
+    await waitFor(() => expect(output.getAttribute('title')).toBe('Audioausgabe konnte nicht gewechselt werden.'));
+  });
+});
+
+describe('the sheet', () => {
+  it('links the credits in a new window without a referrer, and shows the error line', async () => {
+    const credited = silentTrack('c', { credits: { url: 'https://commons.wikimedia.org/wiki/File:Tone.ogg', license: 'CC BY-SA 4.0' } });
+    await playFromHistory(credited);
+    fireEvent.click(document.querySelector('.desktop-track') as HTMLElement);
+    const link = screen.getByRole('link', { name: 'Quelle · CC BY-SA 4.0' });
+    expect(link.getAttribute('href')).toBe('https://commons.wikimedia.org/wiki/File:Tone.ogg');
+    expect(link.getAttribute('target')).toBe('_blank');
+    expect(link.getAttribute('rel')).toContain('noreferrer');
+    const sheet = within(document.querySelector('.sheet-content') as HTMLElement);
+    expect(sheet.getByRole('status').textContent).toBe('Dieser gespeicherte Titel ist nicht mehr verfügbar.');
+    expect(bar().queryByText('Dieser gespeicherte Titel ist nicht mehr verfügbar.')).toBeNull();
+  });
+});
