@@ -122,7 +122,10 @@ describe('video placement', () => {
       await playFirstFavourite(page);
       const youtube = page.locator('.video:has(#yt-host)');
       await expect.poll(() => youtube.getAttribute('class')).toBe('video compact');
-      expect(await styleOf(page, '.video.compact', ['width', 'height', 'right', 'bottom'])).toEqual({ width: '258px', height: '200px', right: '12px', bottom: '94px' });
+      // Polled: the container moves into place over 0.28 s.
+      await expect
+        .poll(() => styleOf(page, '.video.compact', ['width', 'height', 'right', 'bottom']))
+        .toEqual({ width: '258px', height: '200px', right: '12px', bottom: '94px' });
 
       // The sheet opens: full placement over the picture placeholder.
       await page.locator('.compact-expand').click();
@@ -133,7 +136,7 @@ describe('video placement', () => {
 
       // A stored track replaces the video: its container goes off while the player element stays.
       await page.evaluate(() => document.querySelector<HTMLElement>('.video:has(#yt-host)')!.classList.replace('full', 'off'));
-      expect(await styleOf(page, '.video:has(#yt-host)', properties)).toEqual(offStyle);
+      await expect.poll(() => styleOf(page, '.video:has(#yt-host)', properties)).toEqual(offStyle);
       const hit = await page.evaluate(() => document.elementFromPoint(0, innerHeight - 1)?.closest('.video') ?? null);
       expect(hit).toBeNull();
       expect(await page.locator('#yt-host').count()).toBe(1);

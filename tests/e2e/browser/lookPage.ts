@@ -91,7 +91,7 @@ export function differingShare(actual: Buffer, expected: Buffer): number {
   const a = PNG.sync.read(actual);
   const b = PNG.sync.read(expected);
   if (a.width !== b.width || a.height !== b.height) return 1;
-  const changed = pixelmatch(a.data, b.data, null, a.width, a.height, { threshold: 0.15, includeAA: false });
+  const changed = pixelmatch(a.data, b.data, undefined, a.width, a.height, { threshold: 0.15, includeAA: false });
   return changed / (a.width * a.height);
 }
 
