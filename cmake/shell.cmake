@@ -17,6 +17,8 @@ set(KELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(KELO_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
 file(MAKE_DIRECTORY ${KELO_GENERATED_DIR})
 
+include(${CMAKE_CURRENT_LIST_DIR}/updater.cmake)
+
 # --- build-time generator ----------------------------------------------------
 add_executable(kelo_embed tools/embed/embed.cpp)
 target_link_libraries(kelo_embed PRIVATE PkgConfig::BROTLI_ENC)
@@ -47,7 +49,9 @@ add_custom_command(
 add_library(kelo_shell_core STATIC
   src/app/hide_on_close.cpp
   src/app/page_chrome.cpp
+  src/app/shell_operations.cpp
   src/app/tray_menu.cpp
+  src/app/updater_operations.cpp
   src/assets/asset_table.cpp
   src/assets/content_type.cpp
   src/bridge/arguments.cpp
@@ -60,11 +64,13 @@ add_library(kelo_shell_core STATIC
   src/media_controls/media_controls.cpp
   src/media_controls/media_metadata.cpp
   src/media_controls/media_state.cpp
+  src/config/updater_config.cpp
+  ${KELO_GENERATED_DIR}/update_key.cpp
   src/notify/import_notification.cpp
   ${KELO_GENERATED_DIR}/bridge_bootstrap_js.cpp
 )
 target_include_directories(kelo_shell_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(kelo_shell_core PUBLIC nlohmann_json::nlohmann_json PkgConfig::BROTLI_DEC)
+target_link_libraries(kelo_shell_core PUBLIC nlohmann_json::nlohmann_json PkgConfig::BROTLI_DEC kelo_updater)
 target_compile_options(kelo_shell_core PRIVATE ${KELO_WARNINGS})
 if(KELO_AUTOMATION)
   target_compile_definitions(kelo_shell_core PUBLIC KELO_AUTOMATION)
@@ -80,6 +86,7 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/main_window.cpp
   src/platform/gtk/page_chrome.cpp
   src/platform/gtk/mpris_service.cpp
+  src/platform/gtk/spawned_installer.cpp
   src/platform/gtk/tray_indicator.cpp
   src/platform/gtk/web_context.cpp
 )
@@ -111,10 +118,17 @@ add_executable(kelo_shell_tests
   tests/native/hide_on_close_test.cpp
   tests/native/page_chrome_test.cpp
   tests/native/media_controls_test.cpp
+  tests/native/permission_set_test.cpp
+  tests/native/shell_operations_test.cpp
+  tests/native/update_manifest_test.cpp
+  tests/native/semver_test.cpp
+  tests/native/minisign_verify_test.cpp
+  tests/native/updater_test.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )
 add_dependencies(kelo_shell_tests kelo_embed_assets)
-target_link_libraries(kelo_shell_tests PRIVATE kelo_shell_core PkgConfig::BROTLI_ENC GTest::gtest_main)
-target_compile_definitions(kelo_shell_tests PRIVATE KELO_DIST_DIR="${KELO_DIST_DIR}")
+target_link_libraries(kelo_shell_tests PRIVATE kelo_shell_core kelo_loopback_http_server PkgConfig::BROTLI_ENC
+                                               GTest::gtest_main)
+target_compile_definitions(kelo_shell_tests PRIVATE KELO_DIST_DIR="${KELO_DIST_DIR}" KELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_compile_options(kelo_shell_tests PRIVATE ${KELO_WARNINGS})
 gtest_discover_tests(kelo_shell_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)

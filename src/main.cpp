@@ -7,17 +7,21 @@
 #include <memory>
 
 #include "app/search_request_command.hpp"
+#include "app/shell_operations.hpp"
+#include "app/updater_operations.hpp"
 #include "assets/embedded_assets.hpp"
 #include "bridge/bootstrap_script.hpp"
 #include "bridge/bridge.hpp"
 #include "config/search_origin.hpp"
 #include "config/shell_config.hpp"
 #include "media_controls/media_controls.hpp"
+#include "config/updater_config.hpp"
 #include "notify/import_notification.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/libnotify_notifier.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/mpris_service.hpp"
+#include "platform/gtk/spawned_installer.hpp"
 #include "relay/relay.hpp"
 
 namespace {
@@ -45,14 +49,21 @@ int main() {
 
   // 2. Shared shell state: the relay client is held for the whole run by the
   //    command that uses it.
-  // 3. Services for the page: desktop notifications. (The self-updater is
-  //    not part of this build yet.) The session bus is the shell's alone:
-  //    the webview's processes must not export media controls of their own.
+  // 3. Services for the page: desktop notifications, then the self-updater.
+  //    The session bus is the shell's alone: the webview's processes must
+  //    not export media controls of their own.
   platform::gtk::keepSessionBusFromWebProcesses();
   if (!platform::gtk::LibnotifyNotifier::install(config::PRODUCT_NAME)) {
     stop(SHELL_FAILED, "the notification service could not be set up");
   }
   platform::gtk::LibnotifyNotifier notifier;
+  std::shared_ptr<updater::Updater> selfUpdater;
+  try {
+    selfUpdater = std::make_shared<updater::Updater>(config::updaterSettings());
+  } catch (const std::exception& error) {
+    stop(SHELL_FAILED, error.what());
+  }
+  platform::gtk::SpawnedInstaller installer;
 
   // 4. The program's own two commands.
   bridge::Bridge bridge(bridge::newCallToken(), platform::gtk::postToMainThread);
@@ -63,6 +74,17 @@ int main() {
   //    close-to-tray are wired inside the shell.
   const assets::AssetTable assets(assets::embeddedAssets());
   platform::gtk::GtkShell shell(bridge, assets);
+  // The built-in operations of the permission set that need the shell.
+  app::registerShellOperations(bridge, shell, shell);
+  app::registerUpdaterOperations(bridge, app::UpdaterWiring{
+                                             .updater = selfUpdater,
+                                             .installerCommand = config::UPDATE_INSTALLER_COMMAND,
+                                             .runInBackground = app::runOnNewThread,
+                                             .postToMainThread = platform::gtk::postToMainThread,
+                                             .events = &shell,
+                                             .launcher = &installer,
+                                             .lifecycle = &shell,
+                                         });
 
   // The desktop's media controls: the page reports its player through
   // media_controls_update; the desktop's requests reach it as events.

@@ -1,11 +1,14 @@
 #include "bridge/bridge.hpp"
 
 #include <memory>
+#include <stdexcept>
 
 namespace kelo::bridge {
 
 Bridge::Bridge(std::string callToken, MainThreadPoster postToMainThread)
-    : callToken_(std::move(callToken)), post_(std::move(postToMainThread)) {}
+    : callToken_(std::move(callToken)), post_(std::move(postToMainThread)) {
+  addEventOperations();
+}
 
 void Bridge::addCommand(std::string name, std::vector<ArgSpec> args, CommandHandler handler) {
   commands_[std::move(name)] = Command{std::move(args), std::move(handler), false};
@@ -32,18 +35,14 @@ void Bridge::dispatch(std::string_view window, std::string_view message, ReplyFn
     return;
   }
 
-  if (UiPermissionSet::isBuiltIn(name)) {
-    if (!permissions_.allows(window, name)) {
-      reply(BridgeReply::failure(name + " not allowed in window " + std::string(window)));
-      return;
-    }
-    runBuiltIn(window, name, args, reply);
+  const bool builtIn = UiPermissionSet::isBuiltIn(name);
+  if (builtIn && !permissions_.allows(window, name)) {
+    reply(BridgeReply::failure(name + " not allowed in window " + std::string(window)));
     return;
   }
-
   const auto found = commands_.find(name);
   if (found == commands_.end()) {
-    reply(BridgeReply::failure("command " + name + " not found"));
+    reply(BridgeReply::failure(builtIn ? name + " is not available in this shell" : "command " + name + " not found"));
     return;
   }
   const Command& command = found->second;
@@ -64,27 +63,32 @@ void Bridge::dispatch(std::string_view window, std::string_view message, ReplyFn
   });
 }
 
-void Bridge::runBuiltIn(std::string_view window, const std::string& name, const nlohmann::json& args,
-                        const ReplyFn& reply) {
-  static constexpr ArgSpec LISTEN_ARGS[] = {{"event", ArgType::String}};
-  static constexpr ArgSpec UNLISTEN_ARGS[] = {{"event", ArgType::String}, {"id", ArgType::Unsigned32}};
-  const bool listening = name == OP_EVENT_LISTEN;
-  if (auto error = listening ? checkArguments(name, LISTEN_ARGS, args) : checkArguments(name, UNLISTEN_ARGS, args)) {
-    reply(BridgeReply::failure(std::move(*error)));
-    return;
-  }
-  const auto event = args["event"].get<std::string>();
-  if (!isValidEventName(event)) {
-    reply(BridgeReply::failure("invalid event name " + nlohmann::json(event).dump()));
-    return;
-  }
-  if (listening) {
-    reply(BridgeReply::success(events_.listen(window, event)));
-    return;
-  }
-  // Unlistening twice is harmless, as on the web.
-  events_.unlisten(window, event, static_cast<EventHub::ListenerId>(args["id"].get<double>()));
-  reply(BridgeReply::success());
+void Bridge::addOperation(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler) {
+  if (!UiPermissionSet::isBuiltIn(name)) throw std::invalid_argument(std::string(name) + " is no built-in operation");
+  addCommand(std::string(name), std::move(args), std::move(handler));
+}
+
+void Bridge::addAsyncOperation(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler) {
+  if (!UiPermissionSet::isBuiltIn(name)) throw std::invalid_argument(std::string(name) + " is no built-in operation");
+  addAsyncCommand(std::string(name), std::move(args), std::move(handler));
+}
+
+void Bridge::addEventOperations() {
+  addOperation(OP_EVENT_LISTEN, {{"event", ArgType::String}}, [this](const CommandCall& call, ReplyFn reply) {
+    const auto event = call.args["event"].get<std::string>();
+    if (!isValidEventName(event)) return reply(BridgeReply::failure("invalid event name " + nlohmann::json(event).dump()));
+    reply(BridgeReply::success(events_.listen(call.window, event)));
+  });
+  addOperation(OP_EVENT_UNLISTEN, {{"event", ArgType::String}, {"id", ArgType::Unsigned32}},
+               [this](const CommandCall& call, ReplyFn reply) {
+                 const auto event = call.args["event"].get<std::string>();
+                 if (!isValidEventName(event)) {
+                   return reply(BridgeReply::failure("invalid event name " + nlohmann::json(event).dump()));
+                 }
+                 // Unlistening twice is harmless, as on the web.
+                 events_.unlisten(call.window, event, static_cast<EventHub::ListenerId>(call.args["id"].get<double>()));
+                 reply(BridgeReply::success());
+               });
 }
 
 }  // namespace kelo::bridge

@@ -2,10 +2,11 @@
 // (src/platform/gtk/bridge_transport.cpp) hands each call in as text and
 // sends the reply back to the waiting promise.
 //
-// Order for every call: the call token, then the command name (unknown →
-// refused), then the permission of the calling window for built-in
-// operations (the program's own commands are always callable), then the
-// argument checks, then the command with the window's label as `window`.
+// Order for every call: the call token, then the permission of the calling
+// window for built-in operations (the program's own commands are always
+// callable), then the name (unknown → refused; a granted operation this
+// shell does not provide → not available), then the argument checks, then
+// the command with the window's label as `window`.
 #pragma once
 
 #include <functional>
@@ -53,6 +54,12 @@ class Bridge {
 
   void addCommand(std::string name, std::vector<ArgSpec> args, CommandHandler handler);
   void addAsyncCommand(std::string name, std::vector<ArgSpec> args, CommandHandler handler);
+  // Provides a built-in operation of `UiPermissionSet` (throws
+  // std::invalid_argument for any other name). Its calls pass the window's
+  // permission first; a granted operation nobody provides answers that it
+  // is not available.
+  void addOperation(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler);
+  void addAsyncOperation(std::string_view name, std::vector<ArgSpec> args, CommandHandler handler);
 
   // `message` is the page's call as JSON text: {"cmd", "args", "token"}.
   // `reply` is called exactly once, on the main thread.
@@ -67,7 +74,7 @@ class Bridge {
     CommandHandler handler;
     bool async = false;
   };
-  void runBuiltIn(std::string_view window, const std::string& name, const nlohmann::json& args, const ReplyFn& reply);
+  void addEventOperations();
 
   std::string callToken_;
   MainThreadPoster post_;

@@ -155,6 +155,11 @@ AppWindow* GtkShell::find(std::string_view label) {
   return nullptr;
 }
 
+WindowQueries* GtkShell::queriesFor(std::string_view label) {
+  if (window_ && window_->alive() && window_->label() == label) return window_.get();
+  return nullptr;
+}
+
 void GtkShell::emitToAll(std::string_view event, const nlohmann::json& payload) {
   if (!window_ || !window_->alive()) return;
   const auto ids = bridge_.events().listenersOf(window_->label(), event);

@@ -13,6 +13,7 @@
 #include "bridge/bridge.hpp"
 #include "platform/app_control.hpp"
 #include "platform/window.hpp"
+#include "platform/window_queries.hpp"
 
 namespace kelo::platform::gtk {
 
@@ -20,7 +21,7 @@ class AssetServer;
 class GtkMainWindow;
 class TrayIndicator;
 
-class GtkShell final : public WindowDirectory, public EventSender, public AppLifecycle {
+class GtkShell final : public WindowDirectory, public WindowQueryDirectory, public EventSender, public AppLifecycle {
  public:
   GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets);
   ~GtkShell() override;
@@ -37,6 +38,7 @@ class GtkShell final : public WindowDirectory, public EventSender, public AppLif
   bool mainWindowShown() const;
 
   AppWindow* find(std::string_view label) override;
+  WindowQueries* queriesFor(std::string_view label) override;
   void emitToAll(std::string_view event, const nlohmann::json& payload) override;
   bool requestExit(int status) override;
   [[noreturn]] void exitNow(int status) override;

@@ -94,6 +94,97 @@ bool GtkMainWindow::hide() {
   return true;
 }
 
+// The page's queries. A hidden window has no GDK window; it then reports
+// zero positions and its last known size.
+std::string GtkMainWindow::title() const {
+  const char* text = window_ ? gtk_window_get_title(GTK_WINDOW(window_)) : nullptr;
+  return text ? text : "";
+}
+
+double GtkMainWindow::scaleFactor() const { return window_ ? gtk_widget_get_scale_factor(window_) : 1; }
+
+PixelPoint GtkMainWindow::innerPosition() const {
+  GdkWindow* gdk = window_ ? gtk_widget_get_window(window_) : nullptr;
+  if (!gdk) return {};
+  int x = 0, y = 0;
+  gdk_window_get_origin(gdk, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {x * scale, y * scale};
+}
+
+PixelPoint GtkMainWindow::outerPosition() const {
+  GdkWindow* gdk = window_ ? gtk_widget_get_window(window_) : nullptr;
+  if (!gdk) return {};
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk, &frame);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {frame.x * scale, frame.y * scale};
+}
+
+PixelSize GtkMainWindow::innerSize() const {
+  if (!window_) return {};
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {width * scale, height * scale};
+}
+
+PixelSize GtkMainWindow::outerSize() const {
+  GdkWindow* gdk = window_ ? gtk_widget_get_window(window_) : nullptr;
+  if (!gdk) return innerSize();
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gdk, &frame);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {frame.width * scale, frame.height * scale};
+}
+
+bool GtkMainWindow::flag(WindowFlag flag) const {
+  if (!window_) return false;
+  auto* window = GTK_WINDOW(window_);
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : static_cast<GdkWindowState>(0);
+  switch (flag) {
+    case WindowFlag::AlwaysOnTop: return (state & GDK_WINDOW_STATE_ABOVE) != 0;
+    case WindowFlag::Closable: return gtk_window_get_deletable(window);
+    case WindowFlag::Decorated: return gtk_window_get_decorated(window);
+    case WindowFlag::Enabled: return gtk_widget_get_sensitive(window_);
+    case WindowFlag::Focused: return gtk_window_is_active(window);
+    case WindowFlag::Fullscreen: return (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    case WindowFlag::Maximizable: return gtk_window_get_resizable(window);
+    case WindowFlag::Maximized: return gtk_window_is_maximized(window);
+    case WindowFlag::Minimizable: return true;
+    case WindowFlag::Minimized: return (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    case WindowFlag::Resizable: return gtk_window_get_resizable(window);
+    case WindowFlag::Visible: return gtk_widget_get_visible(window_);
+  }
+  return false;
+}
+
+PixelPoint GtkMainWindow::webviewPosition() const {
+  if (!window_) return {};
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(GTK_WIDGET(webView_), window_, 0, 0, &x, &y);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {x * scale, y * scale};
+}
+
+PixelSize GtkMainWindow::webviewSize() const {
+  if (!window_) return {};
+  const int scale = gtk_widget_get_scale_factor(window_);
+  return {gtk_widget_get_allocated_width(GTK_WIDGET(webView_)) * scale,
+          gtk_widget_get_allocated_height(GTK_WIDGET(webView_)) * scale};
+}
+
+void GtkMainWindow::toggleMaximize() {
+  if (!window_) return;
+  auto* window = GTK_WINDOW(window_);
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
 bool GtkMainWindow::isOwnPage(const char* uri) const {
   if (!uri) return false;
   const auto& origin = setup_.pageOrigin;

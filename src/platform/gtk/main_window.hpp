@@ -10,6 +10,7 @@
 #include "bridge/bridge.hpp"
 #include "config/shell_config.hpp"
 #include "platform/window.hpp"
+#include "platform/window_queries.hpp"
 
 namespace kelo::platform::gtk {
 
@@ -24,7 +25,7 @@ struct MainWindowSetup {
   std::function<void()> onDestroyed;
 };
 
-class GtkMainWindow final : public AppWindow {
+class GtkMainWindow final : public AppWindow, public WindowQueries {
  public:
   // Builds the window and starts loading the page. Main thread.
   explicit GtkMainWindow(MainWindowSetup setup);
@@ -37,6 +38,17 @@ class GtkMainWindow final : public AppWindow {
   bool unminimize() override;
   bool focus() override;
   bool hide() override;
+
+  std::string title() const override;
+  double scaleFactor() const override;
+  PixelPoint innerPosition() const override;
+  PixelPoint outerPosition() const override;
+  PixelSize innerSize() const override;
+  PixelSize outerSize() const override;
+  bool flag(WindowFlag flag) const override;
+  PixelPoint webviewPosition() const override;
+  PixelSize webviewSize() const override;
+  void toggleMaximize() override;
 
   WebKitWebView* webView() const { return webView_; }
   bool alive() const { return window_ != nullptr; }
