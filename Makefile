@@ -33,7 +33,7 @@ run: build
 test: build build-test
 	scripts/test.sh
 
-bench: build
+bench: build build-test
 	bench/run.sh
 
 fuzz: deps

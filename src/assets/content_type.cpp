@@ -51,11 +51,13 @@ std::string contentTypeFor(std::string_view path, std::string_view bytes) {
     std::string_view extension;
     std::string_view type;
   };
-  static constexpr std::array<ByExtension, 4> BY_EXTENSION{{
+  static constexpr std::array<ByExtension, 5> BY_EXTENSION{{
       {".html", "text/html; charset=utf-8"},
       {".js", "text/javascript"},
       {".css", "text/css"},
       {".svg", "image/svg+xml"},
+      // Browsers compile WebAssembly while it streams in only when it comes with this type.
+      {".wasm", "application/wasm"},
   }};
   for (const auto& rule : BY_EXTENSION) {
     if (endsWith(path, rule.extension)) return std::string(rule.type);

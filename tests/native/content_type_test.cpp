@@ -24,6 +24,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"/assets/index-1a2b.js", "export{}", "text/javascript"},
         TypeCase{"/assets/index-1a2b.css", "body{}", "text/css"},
         TypeCase{"/favicon.svg", "<svg/>", "image/svg+xml"},
+        TypeCase{"/assets/taglib-web-1a2b.wasm", std::string("\0asm\1\0\0\0", 8), "application/wasm"},
         // The extension wins over the content.
         TypeCase{"/odd.js", std::string("\x89PNG\r\n\x1a\n", 8), "text/javascript"},
         TypeCase{"/icon-192.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png"},

@@ -1,6 +1,7 @@
 // The root: the library owner around the player owner around the shell, and
 // the add-to-playlist dialog beside the shell while a track waits for it.
 import { LibraryProvider, useLibrary } from '../state/LibraryProvider';
+import { browserLocalAudioStore } from '../state/localAudioStoreIdb';
 import { AddToPlaylistDialog } from './library/AddToPlaylistDialog';
 import { AppShell } from './shell/AppShell';
 import './styles/app.css';
@@ -17,7 +18,7 @@ function Root() {
 
 export function App() {
   return (
-    <LibraryProvider>
+    <LibraryProvider localAudioStore={browserLocalAudioStore()}>
       <Root />
     </LibraryProvider>
   );

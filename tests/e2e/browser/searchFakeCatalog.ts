@@ -36,6 +36,12 @@ export async function installFakeCatalog(context: BrowserContext): Promise<FakeC
     catalog.searches.push(search);
     return recordedSearchAnswer(search.filter);
   });
+  await routeYouTubePlayerAndPictures(context);
+  return catalog;
+}
+
+/** The fake IFrame API in place of YouTube's script, and a local picture for every outside thumbnail. */
+export async function routeYouTubePlayerAndPictures(context: BrowserContext): Promise<void> {
   const fakeIframeApi = readFileSync(path.join(repoRoot, 'tests/fakes/youtubeIframeApi.js'), 'utf8');
   await context.route(YOUTUBE_IFRAME_API_URL, (route) =>
     route.fulfill({ status: 200, contentType: 'text/javascript', body: fakeIframeApi }),
@@ -44,7 +50,6 @@ export async function installFakeCatalog(context: BrowserContext): Promise<FakeC
   await context.route(/^https:\/\/(i\.ytimg\.com|lh3\.googleusercontent\.com)\//, (route) =>
     route.fulfill({ status: 200, contentType: 'image/png', body: picture }),
   );
-  return catalog;
 }
 
 /** What the page should list for any query: the real reading of the recorded answers. */

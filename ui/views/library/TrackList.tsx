@@ -11,6 +11,8 @@ export interface TrackListProps {
   tracks: readonly Track[];
   /** The list to play on a row click when it differs from the rows. */
   queue?: readonly Track[];
+  /** Where the first row stands in `queue`, when the rows are a stretch of it. */
+  queueStart?: number;
   lib: Library;
   onRemove?: (trackId: string) => void;
   onArtist?: (track: Track) => void;
@@ -19,7 +21,7 @@ export interface TrackListProps {
 /** Clicks inside these parts of a row belong to them and never play the row. */
 const ROW_OWN_CONTROLS = 'button, .menu';
 
-export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListProps) {
+export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArtist }: TrackListProps) {
   const { current, playList } = usePlayer();
   const [openMenu, setOpenMenu] = useState<{ id: string; position: number } | null>(null);
   const rows = withImportedRecords(tracks, lib.offline);
@@ -33,7 +35,7 @@ export function TrackList({ tracks, queue, lib, onRemove, onArtist }: TrackListP
         ? openMenu.position
         : rows.findIndex((row) => row.id === openMenu.id);
 
-  const play = (position: number) => playList(queue ? [...queue] : rows, position);
+  const play = (position: number) => (queue ? playList([...queue], queueStart + position) : playList(rows, position));
   const onRowClick = (event: MouseEvent<HTMLElement>, position: number) => {
     if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
     play(position);

@@ -1,21 +1,18 @@
-// Stand-in for the artist profile until its full version lands: the name,
-// the back button, and the tracks handed over as seed followed by the
-// imported tracks of that artist.
-import { IconChevronLeft } from '@tabler/icons-react';
+// The artist profile: picture, name and description, and every track of the
+// artist the program can find (YouTube Music's artist page, the tracks handed
+// over by the search, the imported files, and a search when the page has none).
+import { useEffect, useState } from 'react';
+import { IconChevronLeft, IconPlayerPlayFilled } from '@tabler/icons-react';
 import type { ArtistHit } from '../../catalog/artistHits';
+import type { ArtistPage } from '../../catalog/artistPage';
+import { usePlayer } from '../../player/PlayerProvider';
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
-import { artistNamesOf, normalizeArtistName } from '../artistNames';
 import { TrackList } from '../library/TrackList';
-
-function tracksOfArtist(name: string, seed: readonly Track[], offline: readonly Track[]): Track[] {
-  const key = normalizeArtistName(name);
-  const byId = new Map<string, Track>();
-  for (const track of [...seed, ...offline]) {
-    if (artistNamesOf(track).some((artist) => normalizeArtistName(artist) === key)) byId.set(track.id, track);
-  }
-  return [...byId.values()];
-}
+import { startArtistLoad } from './artistLoader';
+import { ARTIST_SHOWN_TRACKS, artistPicture, artistTracks } from './artistModel';
+import { livePageCatalog, type PageCatalog } from './pageCatalog';
+import './artist.css';
 
 export interface ArtistViewProps {
   name: string;
@@ -23,26 +20,70 @@ export interface ArtistViewProps {
   hit?: ArtistHit;
   lib: Library;
   back: () => void;
+  catalog?: PageCatalog;
 }
 
-export function ArtistView({ name, seed = [], hit, lib, back }: ArtistViewProps) {
-  const tracks = tracksOfArtist(name, seed, lib.offline);
+const NO_TRACKS: Track[] = [];
+
+export function ArtistView({ name, seed = NO_TRACKS, hit, lib, back, catalog = livePageCatalog }: ArtistViewProps) {
+  const { playList } = usePlayer();
+  const [profile, setProfile] = useState<ArtistPage | null>(null);
+  const [fallback, setFallback] = useState<Track[]>([]);
+  const [status, setStatus] = useState('');
+  const [showAll, setShowAll] = useState(false);
+  const [failedImage, setFailedImage] = useState<string | undefined>();
+
+  useEffect(() => startArtistLoad(catalog, name, hit, { setStatus, setProfile, setFallback }), [catalog, name, hit]);
+
+  const tracks = artistTracks(name, profile, seed, lib.offline, fallback);
+  const shown = showAll ? tracks : tracks.slice(0, ARTIST_SHOWN_TRACKS);
+  const picture = artistPicture(profile, hit, tracks, failedImage);
+  const description = profile?.description;
+
   return (
     <div className="page artist-profile">
       <section className="artist-hero">
-        {hit?.image && <img className="artist-hero-art" src={hit.image} alt="" />}
+        {picture && <img className="artist-hero-art" src={picture} alt="" onError={() => setFailedImage(picture)} />}
         <button type="button" className="pill artist-back" onClick={back}>
           <IconChevronLeft aria-hidden /> Zurück
         </button>
         <div className="artist-copy">
-          <div className="rail-label">Künstlerprofil</div>
+          <div className="artist-label">Künstlerprofil</div>
           <h1>{name}</h1>
+          {description && <p className="artist-intro">{description}</p>}
         </div>
       </section>
-      <section aria-labelledby="artist-tracks">
-        <h2 id="artist-tracks">Titel</h2>
-        <TrackList tracks={tracks} queue={tracks} lib={lib} />
+      <section className="artist-tracks" aria-labelledby="artist-tracks">
+        <div className="artist-track-heading">
+          <div>
+            <h2 id="artist-tracks">Titel</h2>
+            <span className="muted">{tracks.length} verfügbar</span>
+          </div>
+          {tracks.length > 0 && (
+            <button type="button" className="play-big" onClick={() => playList(tracks, 0)}>
+              <IconPlayerPlayFilled aria-hidden /> Abspielen
+            </button>
+          )}
+        </div>
+        {status !== '' && (
+          <p className="status" role="status">
+            {status}
+          </p>
+        )}
+        {status === '' && tracks.length === 0 && <p className="muted">Für dieses Profil sind gerade keine Titel verfügbar.</p>}
+        <TrackList tracks={shown} queue={tracks} lib={lib} />
+        {tracks.length > ARTIST_SHOWN_TRACKS && (
+          <button type="button" className="pill artist-more" aria-expanded={showAll} onClick={() => setShowAll((on) => !on)}>
+            {showAll ? 'Weniger anzeigen' : `Alle ${tracks.length} Titel anzeigen`}
+          </button>
+        )}
       </section>
+      {description && (
+        <details className="artist-about">
+          <summary>Über {name}</summary>
+          <p>{description}</p>
+        </details>
+      )}
     </div>
   );
 }

@@ -1,7 +1,12 @@
-// Stand-in for the downloads page until its full version lands: the file
-// chooser, the import status and the imported tracks.
+// The downloads page: the import panel with its file chooser and status
+// line, and every imported track in the order of the local store.
+import type { ChangeEvent } from 'react';
 import type { Library } from '../../state/LibraryProvider';
-import { TrackList } from '../library/TrackList';
+import { WindowedTrackList } from './WindowedTrackList';
+import './downloads.css';
+
+/** What the chooser offers; the store itself decides by extension which files it takes. */
+export const IMPORT_ACCEPT = 'audio/*,video/mp4,video/webm,.flac,.opus';
 
 export interface DownloadsViewProps {
   lib: Library;
@@ -10,29 +15,26 @@ export interface DownloadsViewProps {
 }
 
 export function DownloadsView({ lib, importFiles, importStatus }: DownloadsViewProps) {
+  const onChosen = (event: ChangeEvent<HTMLInputElement>) => {
+    const files = [...(event.target.files ?? [])];
+    // Cleared so that choosing the same files again is noticed again.
+    event.target.value = '';
+    if (files.length > 0) void importFiles(files);
+  };
   return (
     <div className="page downloads-page">
       <header className="head">
         <h1>Downloads</h1>
       </header>
-      <div className="import-panel">
-        <label className="file-button">
-          Dateien wählen
-          <input
-            type="file"
-            multiple
-            accept="audio/*,video/*"
-            hidden
-            onChange={(event) => {
-              const files = [...(event.target.files ?? [])];
-              event.target.value = '';
-              if (files.length > 0) void importFiles(files);
-            }}
-          />
-        </label>
-        {importStatus !== '' && <p role="status">{importStatus}</p>}
-      </div>
-      <TrackList tracks={lib.offline} lib={lib} />
+      <section className="import-panel" aria-labelledby="import-heading">
+        <h2 id="import-heading">Musikdateien importieren</h2>
+        <p>Wähle Dateien aus oder ziehe sie hierher. Importierte Titel sind offline verfügbar.</p>
+        <input type="file" multiple accept={IMPORT_ACCEPT} aria-label="Musikdateien auswählen" onChange={onChosen} />
+        <p className="import-status" role="status" hidden={importStatus === ''}>
+          {importStatus}
+        </p>
+      </section>
+      <WindowedTrackList tracks={lib.offline} lib={lib} />
     </div>
   );
 }

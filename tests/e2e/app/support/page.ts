@@ -1,5 +1,6 @@
 // Page-side helpers over a WebDriver session on the program's window.
-import type { WebDriver } from 'selenium-webdriver';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { waitUntil } from './desktop';
 
 export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; isError: boolean; message: string };
 
@@ -28,4 +29,15 @@ export async function recordEvents(driver: WebDriver, event: string): Promise<vo
 
 export async function recordedEvents(driver: WebDriver, event: string): Promise<unknown[]> {
   return driver.executeScript(`return (window.__keloEvents || {})[arguments[0]] || [];`, event);
+}
+
+/** Goes to the downloads page through the rail and waits for its file chooser. */
+export async function openDownloads(driver: WebDriver, timeoutMs = 30_000): Promise<void> {
+  const entry = await waitUntil(
+    'the rail entry for downloads',
+    () => driver.findElement(By.xpath('//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]')),
+    timeoutMs,
+  );
+  await entry.click();
+  await waitUntil('the import panel', () => driver.findElement(By.css('.import-panel input[type="file"]')), timeoutMs);
 }

@@ -1,0 +1,59 @@
+// What the benchmarks on the real program share: its memory as PSS summed
+// over its process tree, the way to the downloads page, and a page-side
+// recorder of the longest gap between animation frames.
+import { readdirSync, readFileSync } from 'node:fs';
+import type { WebDriver } from 'selenium-webdriver';
+export { openDownloads } from '../tests/e2e/app/support/page';
+
+function childrenByParent(): Map<number, number[]> {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const parent = Number(readFileSync(`/proc/${entry}/stat`, 'utf8').split(')').pop()!.trim().split(/\s+/)[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return children;
+}
+
+/** PSS in KiB of the process and all its descendants (the shell, WebKit's web and network processes). */
+export function treePssKiB(rootPid: number): number {
+  const children = childrenByParent();
+  let total = 0;
+  const todo = [rootPid];
+  while (todo.length > 0) {
+    const pid = todo.pop()!;
+    todo.push(...(children.get(pid) ?? []));
+    try {
+      const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
+      total += line ? Number(line.split(/\s+/)[1]) : 0;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+/** Starts recording the longest gap between two animation frames on `window.__longestFrameMs`. */
+export async function recordFrames(driver: WebDriver): Promise<void> {
+  await driver.executeScript(`
+    window.__longestFrameMs = 0;
+    window.__framesOn = true;
+    let last = performance.now();
+    const tick = (now) => {
+      window.__longestFrameMs = Math.max(window.__longestFrameMs, now - last);
+      last = now;
+      if (window.__framesOn) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  `);
+}
+
+export async function longestFrameMs(driver: WebDriver): Promise<number> {
+  return driver.executeScript<number>('window.__framesOn = false; return window.__longestFrameMs;');
+}
+
+export const settle = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));

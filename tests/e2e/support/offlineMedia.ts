@@ -1,0 +1,62 @@
+// Real media files for the import tests, made by ffmpeg at test set-up (never
+// committed): tagged and untagged audio of every imported kind, a video, and
+// covers of known shapes and types.
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+const TONE = ['-f', 'lavfi', '-i', 'sine=f=440:d=1.5'];
+
+function ffmpeg(args: string[]): void {
+  execFileSync('ffmpeg', ['-v', 'error', '-y', ...args], { stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
+/** Audio with an attached picture; `extra` holds the codec and tag options. */
+function withCover(out: string, cover: string, extra: string[]): void {
+  ffmpeg([...TONE, '-i', cover, '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', ...extra, out]);
+}
+
+export interface OfflineMedia {
+  dir: string;
+  file(name: string): string;
+  bytes(name: string): Buffer;
+  /** The track id the store gives these bytes. */
+  idOf(name: string): string;
+}
+
+/**
+ * Writes the set into `dir`. The 300 × 200 cover is red | green | blue in
+ * stripes of 50, 200 and 50 pixels, so only its middle square is green.
+ */
+export function makeOfflineMedia(dir: string): OfflineMedia {
+  const at = (name: string) => path.join(dir, name);
+  ffmpeg(['-f', 'lavfi', '-i', 'color=red:s=50x200,format=rgb24', '-f', 'lavfi', '-i', 'color=lime:s=200x200', '-f', 'lavfi', '-i', 'color=blue:s=50x200', '-filter_complex', '[0][1][2]hstack=3', '-frames:v', '1', at('stripes.png')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'color=yellow:s=64x64', '-frames:v', '1', at('yellow.jpg')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'color=yellow:s=64x64', '-frames:v', '1', at('yellow.gif')]);
+  const mp3 = ['-c:a', 'libmp3lame', '-id3v2_version', '3'];
+  withCover(at('tagged.mp3'), at('stripes.png'), [...mp3, '-metadata', 'title=Sonnenlied', '-metadata', 'artist=Die Testband', '-metadata', 'album=Probealbum']);
+  withCover(at('cover.m4a'), at('yellow.jpg'), ['-c:a', 'aac', '-metadata', 'title=M4A Titel', '-metadata', 'artist=M4A Band']);
+  withCover(at('picture.flac'), at('yellow.jpg'), ['-c:a', 'flac', '-metadata', 'title=FLAC Titel', '-metadata', 'artist=FLAC Band']);
+  withCover(at('gifcover.mp3'), at('yellow.gif'), [...mp3, '-metadata', 'title=Gif Titel']);
+  ffmpeg([...TONE, '-c:a', 'libopus', '-metadata', 'title=Opus Titel', '-metadata', 'artist=Opus Band', at('voice.opus')]);
+  ffmpeg([...TONE, '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', at('plain.wav')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=660:d=1', '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', at('other.wav')]);
+  ffmpeg([...TONE, '-map_metadata', '-1', '-id3v2_version', '0', '-write_xing', '0', '-c:a', 'libmp3lame', at('untagged.mp3')]);
+  ffmpeg([...TONE, '-map_metadata', '-1', '-c:a', 'flac', at('untagged.flac')]);
+  ffmpeg([...TONE, ...mp3, '-metadata', 'title=', '-metadata', 'artist=Tag Artist', at('emptytitle.mp3')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=10', ...TONE, '-t', '1.5', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', at('clip.mp4')]);
+  writeFileSync(at('notes.txt'), 'keine Musik\n');
+  writeFileSync(at('empty.mp3'), '');
+  return {
+    dir,
+    file: at,
+    bytes: (name) => readFileSync(at(name)),
+    idOf: (name) => `local:${createHash('sha256').update(readFileSync(at(name))).digest('hex')}`,
+  };
+}
+
+/** A one-second tone as an untagged WAV file, which every webview plays. */
+export function makeTone(file: string, frequencyHz = 440): void {
+  ffmpeg(['-f', 'lavfi', '-i', `sine=f=${frequencyHz}:d=1`, '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', file]);
+}

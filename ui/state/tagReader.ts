@@ -1,0 +1,43 @@
+// Title, artist, album and first picture of an imported file, read by TagLib
+// (taglib-wasm). The library and its WebAssembly are fetched on the first
+// import only, so start-up never waits for them.
+import type { TagLib } from 'taglib-wasm';
+import type { FileTags } from './localTrackRules';
+
+export interface EmbeddedPicture {
+  bytes: Uint8Array;
+  mediaType: string;
+}
+
+export interface ReadTags extends FileTags {
+  picture?: EmbeddedPicture;
+}
+
+export type TagReader = (bytes: Uint8Array) => Promise<ReadTags>;
+
+let tagLib: Promise<TagLib> | null = null;
+
+function loadTagLib(): Promise<TagLib> {
+  tagLib ??= import('taglib-wasm').then(({ TagLib }) => TagLib.initialize({ forceWasmType: 'emscripten' }));
+  // A failed set-up is tried again on the next file instead of for good.
+  tagLib.catch(() => (tagLib = null));
+  return tagLib;
+}
+
+/** Reads the tags of the whole file; the playing time is never asked for, so TagLib does not scan the audio. */
+export const readTagsWithTagLib: TagReader = async (bytes) => {
+  const reader = await loadTagLib();
+  const file = await reader.open(bytes, { partial: false });
+  try {
+    const tag = file.tag();
+    const first = file.getPictures()[0];
+    return {
+      title: tag.title,
+      artist: tag.artist,
+      album: tag.album,
+      ...(first ? { picture: { bytes: first.data, mediaType: first.mimeType } } : {}),
+    };
+  } finally {
+    file.dispose();
+  }
+};
