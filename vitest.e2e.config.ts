@@ -1,8 +1,9 @@
 import { defineConfig } from 'vitest/config';
 
-// Browser tests (built dist/ in headless Chromium) and real-app tests (the
-// built program under Xvfb). Both drive real processes, so files run one at a
-// time and get generous limits.
+// Browser tests (built dist/ in headless Chromium), real-app tests (the
+// built program under Xvfb) and sync-server tests (the built server over
+// HTTPS on loopback). All drive real processes, so files run one at a time
+// and get generous limits.
 export default defineConfig({
   define: { __KELO_ENDPOINT_OVERRIDES__: '{}' },
   test: {
@@ -27,6 +28,17 @@ export default defineConfig({
           fileParallelism: false,
           testTimeout: 120_000,
           hookTimeout: 120_000,
+        },
+      },
+      {
+        extends: true,
+        test: {
+          name: 'sync-server',
+          include: ['tests/e2e/sync-server/**/*.e2e.ts'],
+          environment: 'node',
+          fileParallelism: false,
+          testTimeout: 120_000,
+          hookTimeout: 60_000,
         },
       },
     ],

@@ -28,4 +28,7 @@ vitest_suite browser --config vitest.e2e.config.ts --project browser
 echo "== real-app tests"
 vitest_suite app --config vitest.e2e.config.ts --project app
 
+echo "== sync server tests"
+vitest_suite sync-server --config vitest.e2e.config.ts --project sync-server
+
 node scripts/test-totals.mjs "$results"

@@ -1,5 +1,5 @@
 // The metadata the desktop receives for the current track, in MPRIS terms
-// (keys and value kinds of the MPRIS 2 metadata specification). Platform-free;
+// (the keys and value kinds MPRIS 2 defines for metadata). Platform-free;
 // the platform turns each entry into its own value type.
 #pragma once
 

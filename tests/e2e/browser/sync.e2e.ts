@@ -3,8 +3,8 @@
 // certificate is trusted in this browser context only).
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import type { LibrarySnapshot } from '../../../ui/state/librarySnapshot';
 import { mutatedSnapshot, seededRandom, validSnapshot } from '../../fixtures/sync/snapshotMutations';
+import { LOCAL_LIBRARY, storedLibrary } from '../../fixtures/sync/syncPanelPage';
 import { startSyncTestServer, type SyncTestServer } from '../../fixtures/sync/syncTestServer';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 
@@ -19,22 +19,6 @@ const TEXTS = {
   confirmSave: 'Serverstand durch den Stand dieses Geräts ersetzen?',
   confirmTakeover: 'Serverstand übernehmen und lokale Playlists, Favoriten, Region und Verlauf ersetzen?',
 };
-
-const LOCAL_LIBRARY = {
-  favs: [{ id: 'aaaaaaaaaaa', title: 'Lokal', artist: 'Hier', thumb: 'https://i.ytimg.com/vi/aaaaaaaaaaa/hqdefault.jpg' }],
-  recent: [],
-  playlists: [{ id: 'p-local', name: 'Zuhause', tracks: [] }],
-  region: 'CH',
-};
-
-type LibraryKeys = 'favs' | 'recent' | 'playlists' | 'region';
-
-async function storedLibrary(page: Page): Promise<Pick<LibrarySnapshot, LibraryKeys>> {
-  return page.evaluate(() => {
-    const read = (key: string) => JSON.parse(localStorage.getItem(key) ?? 'null');
-    return { favs: read('favs'), recent: read('recent'), playlists: read('playlists'), region: read('region') };
-  });
-}
 
 describe('device sync', () => {
   let preview: PreviewServer;

@@ -3,9 +3,23 @@
 import type { Track } from '../../state/track';
 import { artistNamesOf } from '../artistNames';
 
+// Every row of every list asks about the same `offline` list, which the
+// library replaces and never changes in place: one index per list keeps a
+// long list's rows from searching it row by row.
+const importedIndexes = new WeakMap<readonly Track[], ReadonlyMap<string, Track>>();
+
+export function importedById(offline: readonly Track[]): ReadonlyMap<string, Track> {
+  let index = importedIndexes.get(offline);
+  if (!index) {
+    index = new Map(offline.map((track) => [track.id, track]));
+    importedIndexes.set(offline, index);
+  }
+  return index;
+}
+
 export function withImportedRecords(rows: readonly Track[], offline: readonly Track[]): Track[] {
   if (offline.length === 0) return [...rows];
-  const imported = new Map(offline.map((track) => [track.id, track]));
+  const imported = importedById(offline);
   return rows.map((row) => imported.get(row.id) ?? row);
 }
 
@@ -14,7 +28,7 @@ export const MISSING_LOCAL_FILE_TEXT = 'Auf diesem Gerät nicht verfügbar';
 
 export function rowSubLine(track: Track, offline: readonly Track[]): string {
   if (track.source === 'audius') return UNAVAILABLE_SOURCE_TEXT;
-  if (track.source === 'local' && !offline.some((t) => t.id === track.id)) return MISSING_LOCAL_FILE_TEXT;
+  if (track.source === 'local' && !importedById(offline).has(track.id)) return MISSING_LOCAL_FILE_TEXT;
   return track.album ? `${track.artist} · ${track.album}` : track.artist;
 }
 

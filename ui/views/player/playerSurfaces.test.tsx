@@ -23,10 +23,11 @@ function offerOutputPicker() {
   Object.defineProperty(HTMLMediaElement.prototype, 'setSinkId', { configurable: true, value: async () => {} });
 }
 
-/** Starts the first track of the history from the home page. */
-async function playFromHistory(...tracks: ReturnType<typeof silentTrack>[]) {
-  localStorage.setItem('recent', JSON.stringify(tracks));
+/** Starts the first of the favourites from their page (the home page leaves such tracks out). */
+async function playFromFavourites(...tracks: ReturnType<typeof silentTrack>[]) {
+  localStorage.setItem('favs', JSON.stringify(tracks));
   render(<App />);
+  fireEvent.click(within(screen.getByRole('complementary', { name: 'Hauptnavigation' })).getByRole('button', { name: 'Lieblingssongs' }));
   fireEvent.click(await screen.findByText(tracks[0].title));
   await waitFor(() => expect(document.querySelector('.desktop-track .title')?.textContent).toBe(tracks[0].title));
 }
@@ -35,13 +36,13 @@ const bar = () => within(document.querySelector('footer.desktop-player') as HTML
 
 describe('the output button', () => {
   it('is absent where no output can be picked', async () => {
-    await playFromHistory(silentTrack('a'));
+    await playFromFavourites(silentTrack('a'));
     expect(bar().queryByText('Ausgabe')).toBeNull();
   });
 
   it('offers the picker and says so in its tooltip when switching fails', async () => {
     offerOutputPicker();
-    await playFromHistory(silentTrack('a'));
+    await playFromFavourites(silentTrack('a'));
     const output = bar().getByText('Ausgabe');
     expect(output.getAttribute('title')).toBe('Audioausgabe auswählen');
     fireEvent.click(output);
@@ -52,7 +53,7 @@ describe('the output button', () => {
 describe('the sheet', () => {
   it('links the credits in a new window without a referrer, and shows the error line', async () => {
     const credited = silentTrack('c', { credits: { url: 'https://commons.wikimedia.org/wiki/File:Tone.ogg', license: 'CC BY-SA 4.0' } });
-    await playFromHistory(credited);
+    await playFromFavourites(credited);
     fireEvent.click(document.querySelector('.desktop-track') as HTMLElement);
     const link = screen.getByRole('link', { name: 'Quelle · CC BY-SA 4.0' });
     expect(link.getAttribute('href')).toBe('https://commons.wikimedia.org/wiki/File:Tone.ogg');

@@ -1,0 +1,137 @@
+// kelo-sync-server: keeps one library state per sync key and serves it to the
+// player's devices over HTTPS.
+//
+//   kelo-sync-server add-key --database FILE
+//   kelo-sync-server serve --database FILE --certificate PEM --private-key PEM
+//                          [--address IP] [--port N] [--max-body-bytes N]
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <glib-unix.h>
+#include <glib.h>
+#include <sodium.h>
+
+#include "https_server.hpp"
+#include "sync_keys.hpp"
+#include "sync_protocol.hpp"
+#include "sync_store.hpp"
+
+namespace {
+
+using namespace kelo::sync;
+
+constexpr const char* USAGE =
+    "usage: kelo-sync-server add-key --database FILE\n"
+    "       kelo-sync-server serve --database FILE --certificate PEM --private-key PEM\n"
+    "                              [--address IP] [--port N] [--max-body-bytes N]\n";
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "kelo-sync-server: %s\n", message.c_str());
+  return EXIT_FAILURE;
+}
+
+// Parses the options of one command; false (after printing why) on bad use.
+bool parseOptions(int& argc, char**& argv, const char* command, GOptionEntry* entries) {
+  GOptionContext* context = g_option_context_new(command);
+  g_option_context_add_main_entries(context, entries, nullptr);
+  GError* error = nullptr;
+  const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
+  if (!parsed) {
+    std::fprintf(stderr, "kelo-sync-server: %s\n%s", error->message, USAGE);
+    g_clear_error(&error);
+  } else if (argc > 1) {
+    std::fprintf(stderr, "kelo-sync-server: unexpected argument %s\n%s", argv[1], USAGE);
+  }
+  g_option_context_free(context);
+  return parsed && argc <= 1;
+}
+
+int addKey(int argc, char** argv) {
+  gchar* database = nullptr;
+  GOptionEntry entries[] = {
+      {"database", 0, 0, G_OPTION_ARG_FILENAME, &database, "The SQLite file of the server", "FILE"},
+      {}};
+  if (!parseOptions(argc, argv, "add-key", entries)) return EXIT_FAILURE;
+  if (!database) return fail(std::string("add-key needs --database\n") + USAGE);
+  const std::string path = database;
+  g_free(database);
+
+  SyncStore store(path);
+  const std::string key = generateSyncKey();
+  if (store.addAccount(hashSyncKey(key)) != StoreStatus::Ok) return fail("cannot store the new key in " + path);
+  // The key is shown this once; only its hash is kept.
+  std::printf("%s\n", key.c_str());
+  return EXIT_SUCCESS;
+}
+
+gboolean quitLoop(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_REMOVE;
+}
+
+int serve(int argc, char** argv) {
+  gchar* database = nullptr;
+  gchar* certificate = nullptr;
+  gchar* privateKey = nullptr;
+  gchar* address = nullptr;
+  gint port = 8443;
+  gint64 maxBodyBytes = static_cast<gint64>(DEFAULT_MAX_BODY_BYTES);
+  GOptionEntry entries[] = {
+      {"database", 0, 0, G_OPTION_ARG_FILENAME, &database, "The SQLite file of the server", "FILE"},
+      {"certificate", 0, 0, G_OPTION_ARG_FILENAME, &certificate, "The TLS certificate (PEM, with its chain)", "PEM"},
+      {"private-key", 0, 0, G_OPTION_ARG_FILENAME, &privateKey, "The certificate's private key (PEM)", "PEM"},
+      {"address", 0, 0, G_OPTION_ARG_STRING, &address, "The IP address to listen on (default 127.0.0.1)", "IP"},
+      {"port", 0, 0, G_OPTION_ARG_INT, &port, "The port to listen on (default 8443; 0 for any free one)", "N"},
+      {"max-body-bytes", 0, 0, G_OPTION_ARG_INT64, &maxBodyBytes, "The largest state accepted (default 8 MiB)", "N"},
+      {}};
+  const bool parsed = parseOptions(argc, argv, "serve", entries);
+  ServeOptions options;
+  options.databasePath = database ? database : "";
+  options.certificatePath = certificate ? certificate : "";
+  options.privateKeyPath = privateKey ? privateKey : "";
+  if (address) options.address = address;
+  g_free(database);
+  g_free(certificate);
+  g_free(privateKey);
+  g_free(address);
+  if (!parsed) return EXIT_FAILURE;
+  if (options.databasePath.empty() || options.certificatePath.empty() || options.privateKeyPath.empty()) {
+    return fail(std::string("serve needs --database, --certificate and --private-key\n") + USAGE);
+  }
+  if (port < 0 || port > 65535) return fail("--port must lie between 0 and 65535");
+  if (maxBodyBytes < 1) return fail("--max-body-bytes must be positive");
+  options.port = static_cast<std::uint16_t>(port);
+  options.maxBodyBytes = static_cast<std::size_t>(maxBodyBytes);
+
+  SyncStore store(options.databasePath);
+  HttpsServer server(store, options);
+  for (const std::string& url : server.listeningUrls()) std::printf("listening on %s\n", url.c_str());
+  std::fflush(stdout);
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGTERM, quitLoop, loop);
+  g_unix_signal_add(SIGINT, quitLoop, loop);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (sodium_init() < 0) return fail("libsodium cannot be initialised");
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  // The command's own options follow it; GOption sees them as its arguments.
+  argv[1 < argc ? 1 : 0] = argv[0];
+  try {
+    if (command == "add-key") return addKey(argc - 1, argv + 1);
+    if (command == "serve") return serve(argc - 1, argv + 1);
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  }
+  std::fputs(USAGE, stderr);
+  return command == "--help" || command == "-h" ? EXIT_SUCCESS : 2;
+}
