@@ -9,6 +9,7 @@ export default defineConfig({
   test: {
     include: ['ui/**/*.test.{ts,tsx}', 'tests/unit/**/*.test.{ts,tsx}', 'bench/**/*.test.ts'],
     environment: 'node',
+    setupFiles: ['ui/views/shell/preloadRouteViews.testSetup.ts'],
     testTimeout: 20_000,
   },
 });

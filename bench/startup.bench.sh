@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up to first paint, memory after start (PSS summed over the program's
-# processes) and binary size of build/kelo-deved, each start measured against
+# processes), idle CPU after start with nothing playing (KELO_BENCH_IDLE_S
+# seconds, default 10) and binary size of build/kelo-deved, each start measured against
 # a bare WebKitGTK window (bench/bare_webview.c) in the same run, on a private
 # Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 5),
 # alternating; medians are reported.

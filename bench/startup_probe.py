@@ -7,7 +7,14 @@
                 colour), sampled every few milliseconds;
   pssKiB        proportional set size summed over the program and all its
                 descendants (UI, WebKit web and network processes), read from
-                /proc/PID/smaps_rollup once the page has settled.
+                /proc/PID/smaps_rollup once the page has settled;
+  idleCpuPct    CPU time of the program and its descendants while it sits
+                idle (KELO_BENCH_IDLE_S seconds, default 10), in percent of
+                one core, from /proc/PID/stat. Measured after a quiet spell
+                (KELO_BENCH_IDLE_DELAY_S, default 25) past the settled
+                page, because the script engine keeps compiling and
+                collecting for a while after start on a busy machine; what
+                is left is what an idle window costs.
 
   startup_probe.py <window-title> <program> [args...]   → one JSON line
 Stops the program (SIGTERM, then SIGKILL) before it exits.
@@ -24,6 +31,9 @@ from Xlib import X, display
 GRID = 6
 SETTLE_S = 2.0
 TIMEOUT_S = 40.0
+IDLE_S = float(os.environ.get("KELO_BENCH_IDLE_S", "10"))
+IDLE_DELAY_S = float(os.environ.get("KELO_BENCH_IDLE_DELAY_S", "25"))
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def descendants(root_pid):
@@ -57,6 +67,28 @@ def pss_kib(pids):
         except OSError:
             continue
     return total
+
+
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime + stime
+        except OSError:
+            continue
+    return total
+
+
+def idle_cpu_pct(root_pid):
+    """CPU share over IDLE_S seconds of the processes alive at both ends."""
+    time.sleep(IDLE_DELAY_S)
+    pids = descendants(root_pid)
+    before, started = cpu_ticks(pids), time.monotonic()
+    time.sleep(IDLE_S)
+    after, elapsed = cpu_ticks(pids), time.monotonic() - started
+    return 100.0 * (after - before) / CLOCK_TICKS / elapsed
 
 
 def find_window(dpy, title, pid):
@@ -121,10 +153,12 @@ def main():
                 first_paint = at
                 break
         memory = pss_kib(descendants(program.pid))
+        idle_cpu = idle_cpu_pct(program.pid)
         print(json.dumps({
             "windowMs": round((window_found - started) * 1000),
             "firstPaintMs": round((first_paint - started) * 1000),
             "pssKiB": memory,
+            "idleCpuPct": round(idle_cpu, 2),
             "processes": len(descendants(program.pid)),
         }))
     finally:

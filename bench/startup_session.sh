@@ -50,6 +50,11 @@ print(f"startup to window created (median): kelo-deved {window_app:.0f} ms, "
       f"bare WebKitGTK window {window_base:.0f} ms, ratio {window_app / window_base:.2f}")
 print(f"memory after start (PSS, all processes, median): kelo-deved {pss_app / 1024:.1f} MiB, "
       f"bare WebKitGTK window {pss_base / 1024:.1f} MiB, ratio {pss_app / pss_base:.2f}")
+cpu_app, cpu_base = median("app", "idleCpuPct"), median("baseline", "idleCpuPct")
+# Both sit near zero, so the difference says more than a ratio of two tiny numbers.
+ratio = f"ratio {cpu_app / cpu_base:.2f}" if cpu_base >= 0.05 else "ratio n/a (bare window below 0.05%)"
+print(f"idle CPU after start, nothing playing (median, % of one core): kelo-deved {cpu_app:.2f}%, "
+      f"bare WebKitGTK window {cpu_base:.2f}%, difference {cpu_app - cpu_base:+.2f} points, {ratio}")
 size = os.path.getsize(app)
 dist = sum(os.path.getsize(os.path.join(d, f)) for d, _, files in os.walk("dist") for f in files)
 print(f"binary size: {app} {size / 1024 / 1024:.2f} MiB (stripped; holds the UI, {dist / 1024 / 1024:.2f} MiB "

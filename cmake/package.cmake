@@ -3,6 +3,7 @@
 # included (AAC and H.264 come from gstreamer1.0-libav).
 install(FILES packaging/kelo-deved.desktop DESTINATION share/applications)
 install(FILES ui/public/icon-512.png DESTINATION share/icons/hicolor/512x512/apps RENAME kelo-deved.png)
+install(FILES ui/public/icon-192.png DESTINATION share/icons/hicolor/192x192/apps RENAME kelo-deved.png)
 # The updater's installer (see KELO_PACKAGED_INSTALLER in cmake/updater.cmake).
 install(PROGRAMS packaging/install-update.sh DESTINATION lib/kelo-deved RENAME install-update)
 

@@ -12,9 +12,6 @@ export interface LibraryViewProps {
   go: (route: Route) => void;
 }
 
-/** The favourites tile keeps its own colour. */
-const FAVOURITES_TILE_COLOUR = '#e8533a';
-
 export function LibraryView({ lib, go }: LibraryViewProps) {
   const [name, setName] = useState('');
   const submit = (event: FormEvent) => {
@@ -42,7 +39,7 @@ export function LibraryView({ lib, go }: LibraryViewProps) {
       <ul className="library-rows">
         <li>
           <button type="button" className="row" onClick={() => go({ name: 'list', kind: 'fav' })}>
-            <span className="cover-ic" style={{ background: FAVOURITES_TILE_COLOUR }}>
+            <span className="cover-ic favourites">
               <IconHeart aria-hidden />
             </span>
             <span className="meta">

@@ -12,7 +12,6 @@ import { TrackList } from '../library/TrackList';
 import { startArtistLoad } from './artistLoader';
 import { ARTIST_SHOWN_TRACKS, artistPicture, artistTracks } from './artistModel';
 import { livePageCatalog, type PageCatalog } from './pageCatalog';
-import './artist.css';
 
 export interface ArtistViewProps {
   name: string;

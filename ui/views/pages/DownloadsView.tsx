@@ -3,7 +3,6 @@
 import type { ChangeEvent } from 'react';
 import type { Library } from '../../state/LibraryProvider';
 import { WindowedTrackList } from './WindowedTrackList';
-import './downloads.css';
 
 /** What the chooser offers; the store itself decides by extension which files it takes. */
 export const IMPORT_ACCEPT = 'audio/*,video/mp4,video/webm,.flac,.opus';

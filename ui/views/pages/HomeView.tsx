@@ -23,7 +23,6 @@ import {
   type ShortcutIcon,
 } from './homeModel';
 import { livePageCatalog, searchTracksFor, type PageCatalog } from './pageCatalog';
-import './home.css';
 
 export interface HomeViewProps {
   lib: Library;

@@ -6,7 +6,6 @@ import { useState } from 'react';
 import { hasDataApiKey } from '../../catalog/dataApiKey';
 import { clearCache as clearResponseCache } from '../../state/responseCache';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
-import './settings.css';
 
 export interface SettingsViewProps {
   region: string;

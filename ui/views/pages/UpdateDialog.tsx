@@ -5,7 +5,6 @@ import { useEffect, useId, useReducer, useRef } from 'react';
 import { desktopShell, type Unlisten } from '../../shell/bridge';
 import { CHECK_UPDATES_EVENT, downloadAndInstall, sharedUpdateCheck } from '../../shell/updater';
 import { initialUpdateDialogState, updateDialogReducer } from './updateDialogState';
-import './updateDialog.css';
 
 export function UpdateDialog() {
   const [state, dispatch] = useReducer(updateDialogReducer, initialUpdateDialogState);

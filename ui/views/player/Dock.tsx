@@ -9,7 +9,6 @@ import type { Route, RouteName } from '../shell/route';
 import { MiniPlayer } from './MiniPlayer';
 import { NowPlayingSheet } from './NowPlayingSheet';
 import { YouTubeVideo } from './YouTubeVideo';
-import './player.css';
 
 export interface DockProps {
   sheetOpen: boolean;

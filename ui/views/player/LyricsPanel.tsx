@@ -10,7 +10,6 @@ import { fetchLyricsAnswer } from '../../player/lyricsSearch';
 import { LYRICS_SEARCH_START, LyricsSession } from '../../player/lyricsSession';
 import { usePlayerProgressSelector } from '../../player/PlayerProvider';
 import type { Track } from '../../state/track';
-import './player.css';
 
 export function LyricsPanel({ track }: { track: Track }) {
   const p = usePlayerProgressSelector(({ duration }) => roundedDuration(duration));

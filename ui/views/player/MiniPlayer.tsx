@@ -5,7 +5,6 @@ import type { MouseEvent } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
 import { MiniProgress } from './SeekSliders';
-import './player.css';
 
 export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
   const { current, next } = usePlayer();

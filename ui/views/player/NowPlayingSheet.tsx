@@ -18,7 +18,6 @@ import { PlayPauseButton } from './PlayPauseButton';
 import { SheetSeek } from './SeekSliders';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
-import './player.css';
 
 export interface NowPlayingSheetProps {
   close: () => void;

@@ -5,7 +5,6 @@ import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
 import { BarProgress } from './SeekSliders';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
-import './player.css';
 
 export const OUTPUT_SWITCH_FAILED = 'Audioausgabe konnte nicht gewechselt werden.';
 

@@ -3,7 +3,6 @@
 import { IconPlayerPlayFilled, IconX } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { followingTracks } from './upNext';
-import './player.css';
 
 export function QueuePanel({ close, inert }: { close: () => void; inert: boolean }) {
   const { current, queue, index, error, playList } = usePlayer();

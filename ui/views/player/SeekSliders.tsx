@@ -73,5 +73,5 @@ export function SheetSeek() {
 /** The mini player's progress line along its bottom edge. */
 export function MiniProgress() {
   const { time, duration } = usePlayerProgress();
-  return <span className="mini-progress" style={{ width: `${playedPercent(time, duration)}%` }} />;
+  return <span className="mini-progress" style={{ '--pct': `${playedPercent(time, duration)}%` } as CSSProperties} />;
 }

@@ -1,19 +1,34 @@
 // The view the current route selects, with the narrow callbacks each view
-// receives.
+// receives. Only the start page is part of the first script; every other
+// page's code is fetched when the page is first opened.
+import { Suspense } from 'react';
 import type { ArtistHit } from '../../catalog/artistHits';
 import type { LibraryContextValue } from '../../state/LibraryProvider';
 import { librarySnapshot } from '../../state/librarySnapshot';
 import type { Track } from '../../state/track';
-import { AlbumPage, albumTracks } from '../library/AlbumPage';
-import { LibraryView } from '../library/LibraryView';
-import { ListView } from '../library/ListView';
-import { ArtistView } from '../pages/ArtistView';
-import { DownloadsView } from '../pages/DownloadsView';
 import { HomeView } from '../pages/HomeView';
-import { SettingsView } from '../pages/SettingsView';
-import { SyncPanel } from '../pages/SyncPanel';
-import { SearchView } from '../search/SearchView';
+import { lazyView } from './lazyView';
 import { listBackRoute, type Route } from './route';
+
+const AlbumOfCollection = lazyView(() =>
+  import('../library/AlbumPage').then(({ AlbumPage, albumTracks }) =>
+    function AlbumOfCollection({ label, lib }: { label: string; lib: LibraryContextValue['lib'] }) {
+      return <AlbumPage label={label} tracks={albumTracks(lib.offline, label)} lib={lib} />;
+    },
+  ),
+);
+const LibraryView = lazyView(() => import('../library/LibraryView').then((m) => m.LibraryView));
+const ListView = lazyView(() => import('../library/ListView').then((m) => m.ListView));
+const ArtistView = lazyView(() => import('../pages/ArtistView').then((m) => m.ArtistView));
+const DownloadsView = lazyView(() => import('../pages/DownloadsView').then((m) => m.DownloadsView));
+const SettingsView = lazyView(() => import('../pages/SettingsView').then((m) => m.SettingsView));
+const SyncPanel = lazyView(() => import('../pages/SyncPanel').then((m) => m.SyncPanel));
+const SearchView = lazyView(() => import('../search/SearchView').then((m) => m.SearchView));
+
+/** Fetches the code of every page; tests use it to render pages without waiting. */
+export function preloadRouteViews(): Promise<void[]> {
+  return Promise.all([AlbumOfCollection, LibraryView, ListView, ArtistView, DownloadsView, SettingsView, SyncPanel, SearchView].map((view) => view.preload()));
+}
 
 export interface RouteViewProps {
   route: Route;
@@ -21,7 +36,15 @@ export interface RouteViewProps {
   library: LibraryContextValue;
 }
 
-export function RouteView({ route, go, library }: RouteViewProps) {
+export function RouteView(props: RouteViewProps) {
+  return (
+    <Suspense fallback={null}>
+      <RouteContent {...props} />
+    </Suspense>
+  );
+}
+
+function RouteContent({ route, go, library }: RouteViewProps) {
   const { lib } = library;
   switch (route.name) {
     case 'home':
@@ -45,7 +68,7 @@ export function RouteView({ route, go, library }: RouteViewProps) {
       return route.group === 'artist' ? (
         <ArtistView name={route.label} lib={lib} back={() => go({ name: 'library' })} />
       ) : (
-        <AlbumPage label={route.label} tracks={albumTracks(lib.offline, route.label)} lib={lib} />
+        <AlbumOfCollection label={route.label} lib={lib} />
       );
     case 'downloads':
       return <DownloadsView lib={lib} importFiles={library.importFiles} importStatus={library.importStatus} />;

@@ -1,0 +1,206 @@
+// The look in headless Chromium: the rules that are easy to break, checked on
+// computed styles, and screenshots of both layouts with and without the
+// now-playing sheet compared with committed references (regenerated only
+// with KELO_UPDATE_REFERENCES=1).
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { compareWithReference, openLookPage, playFirstFavourite, prepareLookContext, styleOf } from './lookPage';
+
+let server: PreviewServer;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  server = await startPreviewServer();
+  browser = await launchBrowser(server.origin);
+  await prepareLookContext(browser.context);
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const WIDE = { width: 1320, height: 850 };
+const rgb = (hex: string) => {
+  const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+  return `rgb(${r}, ${g}, ${b})`;
+};
+
+async function withPage(viewport: { width: number; height: number }, body: (page: Page) => Promise<void>) {
+  const page = await openLookPage(browser.context, server.origin, viewport);
+  try {
+    await body(page);
+  } finally {
+    await page.close();
+  }
+}
+
+describe('tokens per layout and region', () => {
+  it.each([
+    { width: 1320, accent: '#c6f26a', text: '#f4f4f0', grid: true },
+    { width: 840, accent: '#c6f26a', text: '#f4f4f0', grid: true },
+    { width: 839, accent: '#ecd9ac', text: '#f3eee2', grid: false },
+    { width: 400, accent: '#ecd9ac', text: '#f3eee2', grid: false },
+  ])('at $width pixels the accent is $accent', async ({ width, accent, text, grid }) => {
+    await withPage({ width, height: 800 }, async (page) => {
+      await page.locator('.app').evaluate((app) => app.insertAdjacentHTML('beforeend', '<button class="play-big" id="probe">Probe</button>'));
+      expect(await styleOf(page, '#probe', ['background-color', 'color'])).toEqual({ 'background-color': rgb(accent), color: 'rgb(24, 23, 18)' });
+      expect((await styleOf(page, 'body', ['color'])).color).toBe(rgb(text));
+      expect((await styleOf(page, '.app', ['display'])).display).toBe(grid ? 'grid' : 'block');
+      expect(await page.locator('.sidebar').isVisible()).toBe(grid);
+      expect(await page.locator('.mobile-nav').isVisible()).toBe(!grid);
+    });
+  });
+
+  it('takes the sheet colours inside the open now-playing sheet, in both layouts', async () => {
+    await withPage(WIDE, async (page) => {
+      await playFirstFavourite(page);
+      await page.locator('.desktop-track').click();
+      const sheet = page.getByRole('dialog', { name: 'Läuft gerade' });
+      await sheet.waitFor();
+      const lyrics = '.sheet-head .lyrics-button';
+      await page.locator(lyrics).click();
+      expect((await styleOf(page, lyrics, ['color'])).color).toBe(rgb('#ffe2bc'));
+      expect((await styleOf(page, '.dock.player-open', ['color', 'background-color', 'z-index']))).toEqual({
+        color: rgb('#fff5e9'),
+        'background-color': rgb('#171615'),
+        'z-index': '35',
+      });
+      await page.setViewportSize({ width: 400, height: 800 });
+      expect((await styleOf(page, lyrics, ['color'])).color).toBe(rgb('#ffe2bc'));
+      // Outside the sheet the layout's accent holds.
+      expect(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--accent').trim())).toBe('#ecd9ac');
+    });
+  });
+});
+
+describe('interaction states', () => {
+  it('highlights a hovered row only on a device with hover', async () => {
+    await withPage(WIDE, async (page) => {
+      await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Lieblingssongs' }).click();
+      const row = page.locator('.content .row').first();
+      expect((await styleOf(page, '.content .row', ['background-color']))['background-color']).toBe('rgba(0, 0, 0, 0)');
+      await row.hover();
+      expect((await styleOf(page, '.content .row', ['background-color']))['background-color']).toBe('rgba(255, 255, 255, 0.04)');
+
+      const cdp = await browser.context.newCDPSession(page);
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      expect(await page.evaluate(() => matchMedia('(hover: none) and (pointer: coarse)').matches)).toBe(true);
+      await page.mouse.move(1, 1);
+      await row.hover();
+      expect((await styleOf(page, '.content .row', ['background-color']))['background-color']).toBe('rgba(0, 0, 0, 0)');
+      await cdp.detach();
+    });
+  });
+
+  it('draws the focus ring for keyboard focus only', async () => {
+    await withPage(WIDE, async (page) => {
+      const toggle = page.getByRole('button', { name: 'Player-Ansicht umschalten' });
+      await toggle.click();
+      await toggle.click();
+      expect(await toggle.evaluate((element) => element === document.activeElement)).toBe(true);
+      expect((await toggle.evaluate((element) => getComputedStyle(element).outlineStyle))).toBe('none');
+
+      await page.keyboard.press('Shift+Tab');
+      await page.keyboard.press('Tab');
+      expect(await toggle.evaluate((element) => element === document.activeElement)).toBe(true);
+      expect(await toggle.evaluate((element) => {
+        const style = getComputedStyle(element);
+        return [style.outlineStyle, style.outlineWidth, style.outlineColor, style.outlineOffset];
+      })).toEqual(['solid', '2px', rgb('#c6f26a'), '3px']);
+    });
+  });
+});
+
+describe('video placement', () => {
+  it('keeps an idle video 1 by 1, transparent and out of reach of clicks, without taking the element away', async () => {
+    await withPage(WIDE, async (page) => {
+      const offStyle = { width: '1px', height: '1px', opacity: '0', 'pointer-events': 'none' };
+      const properties = Object.keys(offStyle);
+      expect(await styleOf(page, '.video.off', properties)).toEqual(offStyle);
+
+      await playFirstFavourite(page);
+      const youtube = page.locator('.video:has(#yt-host)');
+      await expect.poll(() => youtube.getAttribute('class')).toBe('video compact');
+      // Polled: the container moves into place over 0.28 s.
+      await expect
+        .poll(() => styleOf(page, '.video.compact', ['width', 'height', 'right', 'bottom']))
+        .toEqual({ width: '258px', height: '200px', right: '12px', bottom: '94px' });
+
+      // The sheet opens: full placement over the picture placeholder.
+      await page.locator('.compact-expand').click();
+      await expect.poll(() => youtube.getAttribute('class')).toBe('video full');
+      const [video, space] = await Promise.all([youtube.boundingBox(), page.locator('.video-space').boundingBox()]);
+      expect(Math.round(video!.y)).toBe(Math.round(space!.y));
+      expect(Math.round(video!.width)).toBe(Math.round(space!.width));
+
+      // A stored track replaces the video: its container goes off while the player element stays.
+      await page.evaluate(() => document.querySelector<HTMLElement>('.video:has(#yt-host)')!.classList.replace('full', 'off'));
+      await expect.poll(() => styleOf(page, '.video:has(#yt-host)', properties)).toEqual(offStyle);
+      const hit = await page.evaluate(() => document.elementFromPoint(0, innerHeight - 1)?.closest('.video') ?? null);
+      expect(hit).toBeNull();
+      expect(await page.locator('#yt-host').count()).toBe(1);
+    });
+  });
+});
+
+describe('motion', () => {
+  it('runs no animation while nothing plays, and shortens every motion when reduced motion is asked for', async () => {
+    await withPage(WIDE, async (page) => {
+      await page.waitForTimeout(400);
+      const running = () => page.evaluate(() => document.getAnimations().filter((animation) => animation.playState === 'running').length);
+      expect(await running()).toBe(0);
+
+      await playFirstFavourite(page);
+      await page.locator('.app').evaluate((app) => app.insertAdjacentHTML('beforeend', '<span class="meter" id="probe"><i></i><i></i><i></i><i></i></span>'));
+      // While playing, the four bars of a level meter swing without end.
+      expect(await running()).toBeGreaterThanOrEqual(4);
+      expect(await styleOf(page, '#probe i:nth-child(2)', ['animation-iteration-count', 'animation-delay'])).toEqual({
+        'animation-iteration-count': 'infinite',
+        'animation-delay': '-0.43s',
+      });
+
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      expect(await styleOf(page, '.app', ['transition-duration'])).toEqual({ 'transition-duration': '1e-05s' });
+      expect(await styleOf(page, '#probe i', ['animation-duration', 'animation-iteration-count'])).toEqual({
+        'animation-duration': '1e-05s',
+        'animation-iteration-count': '1',
+      });
+      await page.emulateMedia({ reducedMotion: 'no-preference' });
+    });
+  });
+});
+
+const SHOTS = [
+  { name: 'wide-1320', viewport: { width: 1320, height: 850 } },
+  { name: 'wide-840', viewport: { width: 840, height: 850 } },
+  { name: 'narrow-839', viewport: { width: 839, height: 850 } },
+  { name: 'narrow-400x800', viewport: { width: 400, height: 800 } },
+  { name: 'landscape-800x400', viewport: { width: 800, height: 400 } },
+];
+// Anti-aliasing and text rendering may differ by a few pixels; a moved or
+// restyled region changes far more.
+const TOLERATED_SHARE = 0.004;
+
+describe('screenshots against the references', () => {
+  it.each(SHOTS)('$name without and with the sheet', async ({ name, viewport }) => {
+    await withPage(WIDE, async (page) => {
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      await page.setViewportSize(viewport);
+      await page.evaluate(() => document.fonts.ready);
+      await page.mouse.move(viewport.width - 1, 0);
+      const plain = await page.screenshot({ animations: 'disabled', caret: 'hide' });
+      expect(compareWithReference(`look-${name}`, plain)).toBeLessThanOrEqual(TOLERATED_SHARE);
+
+      await page.setViewportSize(WIDE);
+      await playFirstFavourite(page);
+      await page.locator('.desktop-track').click();
+      await page.getByRole('dialog', { name: 'Läuft gerade' }).waitFor();
+      await page.setViewportSize(viewport);
+      await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+      await page.mouse.move(viewport.width - 1, 0);
+      const sheet = await page.screenshot({ animations: 'disabled', caret: 'hide' });
+      expect(compareWithReference(`look-${name}-sheet`, sheet)).toBeLessThanOrEqual(TOLERATED_SHARE);
+    });
+  });
+});
