@@ -50,7 +50,8 @@ describe.skipIf(!fixturesPresent)('library pages', () => {
     await page.setViewportSize({ width: 1320, height: 850 });
 
     await page.locator('.library-rows .row', { hasText: 'Lieblingssongs' }).click();
-    expect(await rowTitles(page)).toEqual(['Ticket To Ride (2023 Mix)']);
+    // Pages other than home arrive with their code on first opening.
+    await expect.poll(() => rowTitles(page)).toEqual(['Ticket To Ride (2023 Mix)']);
     await page.getByRole('button', { name: 'Zurück' }).click();
     await page.locator('.library-rows .row', { hasText: 'Roadtrip' }).click();
     await expect.poll(() => page.locator('main.content h1').textContent()).toBe('Roadtrip');

@@ -27,7 +27,13 @@ describe('settings page', () => {
   });
 
   const nav = () => page.getByRole('complementary', { name: 'Hauptnavigation' });
-  const openSettings = () => nav().getByRole('button', { name: 'Einstellungen' }).click();
+  // The page's code arrives on first opening; its sync panel stores its
+  // address field once mounted, so wait for the panel and the frame after it.
+  const openSettings = async () => {
+    await nav().getByRole('button', { name: 'Einstellungen' }).click();
+    await page.locator('section.sync-panel').waitFor();
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+  };
   const leaveAndReturn = async () => {
     await nav().getByRole('button', { name: 'Startseite' }).click();
     await openSettings();
