@@ -67,7 +67,10 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
             : undefined,
         15_000,
       );
-      await row.findElement(By.css('button[aria-label="Lieblingssong"]')).click();
+      // The list may have been drawn anew since (the track became the current
+      // one), so the row is looked up again.
+      const playingRow = await waitUntil('the playing row', () => rowTitled(driver, TRACK_TITLE), 10_000);
+      await playingRow.findElement(By.css('button[aria-label="Lieblingssong"]')).click();
       await waitUntil(
         'the favourite in storage',
         async () => ((await driver.executeScript<string | null>('return localStorage.getItem("favs")'))?.includes(TRACK_ID) ? true : undefined),

@@ -65,6 +65,10 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
     XDG_DATA_HOME: path.join(home, '.local/share'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
     XDG_CONFIG_HOME: path.join(home, '.config'),
+    // The page checks for updates at every start; unless a test serves a
+    // manifest, the test program asks a closed loopback port instead of the
+    // update server (a failed check counts as no update).
+    KELO_TEST_UPDATE_MANIFEST_URL: 'http://127.0.0.1:1/latest.json',
     ...options.env,
   };
   let inspectorPort: number | undefined;

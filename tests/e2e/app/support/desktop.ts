@@ -86,7 +86,9 @@ export async function startDesktop(): Promise<Desktop> {
   const stopAll = async () => {
     for (const process of started.reverse()) await process.stop();
     await stopOutside?.();
-    for (const dir of tempDirs) rmSync(dir, { recursive: true, force: true });
+    // The webview's helper processes may still be writing their caches
+    // for a moment after the program ended.
+    for (const dir of tempDirs) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
     const { server: xvfb, display } = await startXvfb();
