@@ -35,9 +35,19 @@ describe('the now-playing sheet in the real window', () => {
     app = await launchApp(desktop, { withDriver: true });
     const driver = app.driver!;
     await until('the page', async () => ((await script<boolean>(driver, 'return !!document.querySelector(".desktop-player")')) ? true : undefined));
-    await script(driver, 'localStorage.setItem("playlists", arguments[0])', JSON.stringify([{ id: 'pl1', name: 'Videos', tracks }]));
-    await driver.navigate().refresh();
-    await until('the playlist in the rail', async () => ((await script<boolean>(driver, 'return !!document.querySelector(".rail-playlists button")')) ? true : undefined));
+    // The page may still be writing its own starting state when the test's
+    // playlist goes in, so the playlist is put in again until a reload shows it.
+    await waitUntil(
+      'the playlist in the rail',
+      async () => {
+        await script(driver, 'localStorage.setItem("playlists", arguments[0])', JSON.stringify([{ id: 'pl1', name: 'Videos', tracks }]));
+        await driver.navigate().refresh();
+        const shown = () => script<boolean>(driver, 'return !!document.querySelector(".rail-playlists button")');
+        await waitUntil('the reloaded page', async () => ((await shown()) ? true : undefined), 8_000).catch(() => undefined);
+        return (await shown()) ? true : undefined;
+      },
+      40_000,
+    );
     await script(driver, FAKE_YOUTUBE_API);
 
     await driver.findElement(By.css('.rail-playlists button')).click();

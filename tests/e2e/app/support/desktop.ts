@@ -88,7 +88,14 @@ export async function startDesktop(): Promise<Desktop> {
     await stopOutside?.();
     // The webview's helper processes may still be writing their caches
     // for a moment after the program ended.
-    for (const dir of tempDirs) rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    for (const dir of tempDirs) {
+      try {
+        rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch (error) {
+        // A leftover file in /tmp is no test failure; say so and go on.
+        console.warn(`could not remove ${dir}: ${String(error)}`);
+      }
+    }
   };
   try {
     const { server: xvfb, display } = await startXvfb();
@@ -120,6 +127,9 @@ export async function startDesktop(): Promise<Desktop> {
       NO_AT_BRIDGE: '1',
       GIO_USE_VFS: 'local',
       GTK_A11Y: 'none',
+      // The web process's shader cache is written for a while after the
+      // program ended, which raced the removal of the temporary home.
+      MESA_SHADER_CACHE_DISABLE: 'true',
       ...outside.env,
     };
 
