@@ -89,6 +89,7 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/spawned_installer.cpp
   src/platform/gtk/tray_indicator.cpp
   src/platform/gtk/web_context.cpp
+  src/platform/gtk/web_painting.cpp
 )
 target_link_libraries(kelo_shell_gtk PUBLIC kelo_shell_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP
                                             PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY)

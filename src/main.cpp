@@ -22,6 +22,7 @@
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/mpris_service.hpp"
 #include "platform/gtk/spawned_installer.hpp"
+#include "platform/gtk/web_painting.hpp"
 #include "relay/relay.hpp"
 
 namespace {
@@ -38,6 +39,10 @@ constexpr const char* SHELL_FAILED = "KELO DEVED konnte nicht gestartet werden";
 
 int main() {
   using namespace kelo;
+
+  // The environment the web processes inherit is settled while this is the
+  // only thread.
+  platform::gtk::paintOnCpuWhereGraphicsAreEmulated();
 
   // 1. The one HTTP client of the run, before anything else.
   std::shared_ptr<relay::RelayClient> relayClient;

@@ -5,36 +5,21 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, MAIN_TITLE, type RunningApp } from './support/app';
-import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { MAIN_TITLE } from './support/app';
+import { repoRoot, waitUntil } from './support/desktop';
+import { appSessionPerFile } from './support/session';
 import { windowState, windowsOf } from './support/x11';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
 
 const screenshots = path.join(repoRoot, 'tests/e2e/screenshots');
 
-let desktop: Desktop;
-const running: RunningApp[] = [];
-
-beforeAll(async () => {
-  desktop = await startDesktop();
-});
-afterEach(async () => {
-  for (const app of running.splice(0)) await app.stop();
-});
-afterAll(async () => {
-  await desktop?.stop();
-});
-
-async function start(options: Parameters<typeof launchApp>[1] = {}): Promise<RunningApp> {
-  const app = await launchApp(desktop, options);
-  running.push(app);
-  return app;
-}
+const session = appSessionPerFile();
+const { start } = session;
 
 /** Share of pixels in a window picture brighter than 60 % grey, and the mean brightness (0…1). */
 async function brightness(file: string): Promise<{ lightShare: number; mean: number }> {
-  const out = await desktop.exec('convert', [
+  const out = await session.desktop.exec('convert', [
     file, '-colorspace', 'Gray',
     '(', '+clone', '-threshold', '60%', '-format', '%[fx:mean] ', '-write', 'info:', '+delete', ')',
     '-format', '%[fx:mean]', 'info:',
@@ -45,12 +30,12 @@ async function brightness(file: string): Promise<{ lightShare: number; mean: num
 
 /** Ids of the top-level X windows that are shown right now (menus included). */
 async function shownTopLevels(): Promise<string[]> {
-  const out = await desktop.exec('xwininfo', ['-root', '-children']);
+  const out = await session.desktop.exec('xwininfo', ['-root', '-children']);
   const ids = [...out.matchAll(/^\s+(0x[0-9a-f]+)\s/gm)].map((match) => match[1]);
   const shown: string[] = [];
   for (const id of ids) {
     try {
-      if ((await windowState(desktop, id)).mapState === 'IsViewable') shown.push(id);
+      if ((await windowState(session.desktop, id)).mapState === 'IsViewable') shown.push(id);
     } catch {
       // gone meanwhile
     }
@@ -58,19 +43,19 @@ async function shownTopLevels(): Promise<string[]> {
   return shown.sort();
 }
 
-const xdotool = (...args: string[]) => desktop.exec('xdotool', args);
+const xdotool = (...args: string[]) => session.desktop.exec('xdotool', args);
 
 describe('the window before the page paints', () => {
   it('is dark from the first frame: no light area while the page loads', async () => {
     const app = await start();
     const { id } = await app.mainWindow();
-    await waitUntil('the window to map', async () => ((await windowState(desktop, id)).mapState === 'IsViewable' ? true : undefined), 10_000, 10);
-    const dir = desktop.makeTempDir('kelo-first-frames-');
+    await waitUntil('the window to map', async () => ((await windowState(session.desktop, id)).mapState === 'IsViewable' ? true : undefined), 10_000, 10);
+    const dir = session.desktop.makeTempDir('kelo-first-frames-');
     const frames: Array<{ lightShare: number; mean: number }> = [];
     // The first picture right after mapping, then the next two seconds in which the page loads.
     for (let i = 0; i < 8; i++) {
       const file = path.join(dir, `frame-${i}.png`);
-      await desktop.exec('import', ['-window', id, file]);
+      await session.desktop.exec('import', ['-window', id, file]);
       frames.push(await brightness(file));
       await new Promise((resolve) => setTimeout(resolve, 250));
     }
@@ -142,7 +127,7 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
       return added.length > 0 ? added : undefined;
     }, 10_000);
     mkdirSync(screenshots, { recursive: true });
-    await desktop.screenshot(path.join(screenshots, 'desktop-feel-field-menu.png'));
+    await session.desktop.screenshot(path.join(screenshots, 'desktop-feel-field-menu.png'));
     await xdotool('key', 'Escape');
     await waitUntil('the menu to close', async () => ((await shownTopLevels()).some((window) => menu.includes(window)) ? undefined : true), 10_000);
 
@@ -151,11 +136,14 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     await new Promise((resolve) => setTimeout(resolve, 2000));
     expect(await script(driver, 'return window.__keloSameDocument ?? null')).toBe(42);
     expect(await playerTitle()).toBe(chosen);
-    await desktop.screenshot(path.join(screenshots, 'desktop-feel-after-reload-keys.png'));
+    await session.desktop.screenshot(path.join(screenshots, 'desktop-feel-after-reload-keys.png'));
   });
 
   it('asks before deleting a playlist with a dialog titled "KELO DEVED" that answers the page', async () => {
     const { app, id, driver } = await startWithPage();
+    // The page writes its starting lists once mounted (after the first
+    // paint); a playlist put in before that would be overwritten.
+    await waitUntil('the page\'s own lists stored', async () => ((await script(driver, 'return localStorage.getItem("playlists") !== null')) ? true : undefined), 10_000);
     await script(driver, `localStorage.setItem('playlists', JSON.stringify([{ id: 'p1', name: 'Roadtrip', tracks: [] }]))`);
     await driver.navigate().refresh();
     const openPlaylist = async () => {
@@ -170,14 +158,14 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     // click runs after this script has returned.
     const clickDelete = () => script(driver, `setTimeout(() => document.querySelector('button[aria-label="Playlist löschen"]').click(), 50)`);
     const dialogWindow = () =>
-      waitUntil('the confirmation dialog', async () => (await windowsOf(desktop, app.pid, MAIN_TITLE)).find((window) => window !== id), 10_000);
+      waitUntil('the confirmation dialog', async () => (await windowsOf(session.desktop, app.pid, MAIN_TITLE)).find((window) => window !== id), 10_000);
     const dialogGone = (dialog: string) =>
-      waitUntil('the dialog to close', async () => ((await windowsOf(desktop, app.pid, MAIN_TITLE)).includes(dialog) ? undefined : true), 10_000);
+      waitUntil('the dialog to close', async () => ((await windowsOf(session.desktop, app.pid, MAIN_TITLE)).includes(dialog) ? undefined : true), 10_000);
 
     await openPlaylist();
     await clickDelete();
     let dialog = await dialogWindow();
-    const properties = await desktop.exec('xprop', ['-id', dialog, 'WM_TRANSIENT_FOR', '_NET_WM_STATE', 'WM_NAME']);
+    const properties = await session.desktop.exec('xprop', ['-id', dialog, 'WM_TRANSIENT_FOR', '_NET_WM_STATE', 'WM_NAME']);
     // Modal to the program's window, with the program's name as its title.
     expect(properties).toContain(`WM_TRANSIENT_FOR(WINDOW): window id # 0x${Number(id).toString(16)}`);
     expect(properties).toContain('_NET_WM_STATE_MODAL');
@@ -185,12 +173,12 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
     const picture = path.join(screenshots, 'desktop-feel-confirm-delete.png');
     mkdirSync(screenshots, { recursive: true });
     await new Promise((resolve) => setTimeout(resolve, 500));
-    await desktop.screenshot(picture);
+    await session.desktop.screenshot(picture);
     expect((await brightness(picture)).mean).toBeLessThan(0.2);
 
     // The two buttons share the dialog's bottom row: "Abbrechen" on the left, "OK" on the right.
     const clickButton = async (window: string, side: 'left' | 'right') => {
-      const { width, height } = await windowState(desktop, window);
+      const { width, height } = await windowState(session.desktop, window);
       const x = side === 'left' ? Math.round(width / 4) : Math.round((width * 3) / 4);
       await xdotool('mousemove', '--window', window, String(x), String(height - 10), 'click', '1');
     };

@@ -2,40 +2,23 @@
 // tray item and menu, close-to-tray and quitting.
 import path from 'node:path';
 
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { appBinary, launchApp, MAIN_TITLE, requireBuiltApp, type RunningApp } from './support/app';
-import { startDesktop, waitUntil, type Desktop } from './support/desktop';
+import { appBinary, MAIN_TITLE, requireBuiltApp, type RunningApp } from './support/app';
+import { waitUntil } from './support/desktop';
 import { startProcess } from './support/processes';
 import { recordEvents, recordedEvents } from './support/page';
 import { describeTray } from './support/tray';
+import { appSessionPerFile } from './support/session';
 import { requestClose, windowState } from './support/x11';
 
 const screenshots = path.join(__dirname, 'screenshots');
 
-let desktop: Desktop;
-const running: RunningApp[] = [];
-
-async function start(options: Parameters<typeof launchApp>[1] = {}): Promise<RunningApp> {
-  const app = await launchApp(desktop, options);
-  running.push(app);
-  return app;
-}
-
-beforeAll(async () => {
-  desktop = await startDesktop();
-});
-
-afterEach(async () => {
-  for (const app of running.splice(0)) await app.stop();
-});
-
-afterAll(async () => {
-  await desktop?.stop();
-});
+const session = appSessionPerFile();
+const { start } = session;
 
 const waitForMapState = (app: RunningApp, id: string, mapState: string) =>
-  waitUntil(`window ${mapState}`, async () => ((await windowState(desktop, id)).mapState === mapState ? true : undefined), 10_000);
+  waitUntil(`window ${mapState}`, async () => ((await windowState(session.desktop, id)).mapState === mapState ? true : undefined), 10_000);
 
 describe('start-up', () => {
   it('shows the window "KELO DEVED" at 1320×850 and a tray item with its two-item menu', async () => {
@@ -43,7 +26,7 @@ describe('start-up', () => {
     const window = await app.mainWindow();
     expect(window).toMatchObject({ width: 1320, height: 850, mapState: 'IsViewable' });
 
-    const tray = await describeTray(desktop, await app.tray());
+    const tray = await describeTray(session.desktop, await app.tray());
     expect(tray.title).toBe(MAIN_TITLE);
     expect(tray.status).toBe('Active');
     expect(tray.iconName).not.toBe('');
@@ -62,13 +45,13 @@ describe('start-up', () => {
       'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
     );
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    await desktop.screenshot(path.join(screenshots, 'start-up.png'));
+    await session.desktop.screenshot(path.join(screenshots, 'start-up.png'));
   });
 
   it('ends with a non-zero status and one line on stderr when the shell cannot start', async () => {
     requireBuiltApp();
-    const home = desktop.makeTempDir('kelo-home-');
-    const { DISPLAY: _noDisplay, ...withoutDisplay } = desktop.env;
+    const home = session.desktop.makeTempDir('kelo-home-');
+    const { DISPLAY: _noDisplay, ...withoutDisplay } = session.desktop.env;
     const app = startProcess('kelo-deved without display', appBinary, [], {
       env: { ...withoutDisplay, HOME: home, XDG_DATA_HOME: path.join(home, '.local/share') },
     });
@@ -76,7 +59,7 @@ describe('start-up', () => {
     expect(exit.code).not.toBe(0);
     expect(exit.code).not.toBeNull();
     expect(app.errorLines.find((line) => line.startsWith('KELO DEVED konnte nicht gestartet werden: '))).toBeDefined();
-    expect(desktop.trayRegistrations().some((item) => item.pid === app.pid)).toBe(false);
+    expect(session.desktop.trayRegistrations().some((item) => item.pid === app.pid)).toBe(false);
   });
 
   it('runs a second, independent instance with its own window and tray item', async () => {
@@ -97,17 +80,17 @@ describe('close to tray and back', () => {
     const window = await app.mainWindow();
     await recordEvents(driver, 'kelo-check-updates');
 
-    await requestClose(desktop, window.id);
+    await requestClose(session.desktop, window.id);
     await waitForMapState(app, window.id, 'IsUnMapped');
     expect(app.process.hasExited()).toBe(false);
-    expect((await describeTray(desktop, await app.tray())).status).toBe('Active');
-    await desktop.screenshot(path.join(screenshots, 'closed-to-tray.png'));
+    expect((await describeTray(session.desktop, await app.tray())).status).toBe('Active');
+    await session.desktop.screenshot(path.join(screenshots, 'closed-to-tray.png'));
     // Closing sends nothing; only reopening does.
     expect(await recordedEvents(driver, 'kelo-check-updates')).toEqual([]);
 
     await app.clickTray('KELO DEVED öffnen');
     await waitForMapState(app, window.id, 'IsViewable');
-    const reopened = await windowState(desktop, window.id);
+    const reopened = await windowState(session.desktop, window.id);
     expect([reopened.width, reopened.height]).toEqual([1320, 850]);
     await waitUntil('one event', async () => ((await recordedEvents(driver, 'kelo-check-updates')).length === 1 ? true : undefined), 10_000);
 
@@ -122,7 +105,7 @@ describe('close to tray and back', () => {
     const window = await app.mainWindow();
     await app.tray();
     if (state === 'hidden') {
-      await requestClose(desktop, window.id);
+      await requestClose(session.desktop, window.id);
       await waitForMapState(app, window.id, 'IsUnMapped');
     }
     await app.clickTray('Beenden');
