@@ -3,9 +3,14 @@
 // (the emulated GPU path costs tens of MiB for the same pixels), unless the
 // user chose otherwise in the environment. The studio's scrolling regions
 // draw still scroll bars of their own: the webview's overlay bars fade after
-// start and after every scroll, recompositing the window for seconds.
+// start and after every scroll, recompositing the window for seconds. The
+// page's font stack holds only the families this machine has (fontconfig
+// is asked here as the second opinion), so the first layout spends no time
+// looking up fonts that are not there.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
+import { FONT_FAMILIES } from '../../../ui/views/fontStack';
 import type { RunningApp } from './support/app';
 import { waitUntil } from './support/desktop';
 import { appSessionPerFile } from './support/session';
@@ -74,5 +79,21 @@ describe('scroll bars in the studio', () => {
       ['.content', 10],
       ['.queue-panel', 10],
     ]);
+  });
+});
+
+describe('font stack', () => {
+  it('names only the families fontconfig has, in the stylesheet\'s order, then sans-serif', async () => {
+    const installed = FONT_FAMILIES.filter((family) => {
+      const name = family.replace(/^'|'$/g, '');
+      return execFileSync('fc-list', [`:family=${name}`, 'family'], { encoding: 'utf8' }).trim() !== '';
+    });
+    const app = await start({ withDriver: true });
+    const driver = app.driver!;
+    const stack = await driver.wait(async () => {
+      const value = await driver.executeScript<string>('return getComputedStyle(document.documentElement).getPropertyValue("--font").trim()');
+      return value !== '' && (await driver.executeScript('return document.querySelector(".content .home-page") !== null')) ? value : undefined;
+    }, 20_000);
+    expect(stack).toBe([...installed, 'sans-serif'].join(', '));
   });
 });
