@@ -8,6 +8,7 @@ import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { MAIN_TITLE } from './support/app';
 import { repoRoot, waitUntil } from './support/desktop';
+import { storeInPage } from './support/page';
 import { appSessionPerFile } from './support/session';
 import { windowState, windowsOf } from './support/x11';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
@@ -141,10 +142,7 @@ describe.skipIf(!fixturesPresent)('the page in the window', () => {
 
   it('asks before deleting a playlist with a dialog titled "KELO DEVED" that answers the page', async () => {
     const { app, id, driver } = await startWithPage();
-    // The page writes its starting lists once mounted (after the first
-    // paint); a playlist put in before that would be overwritten.
-    await waitUntil('the page\'s own lists stored', async () => ((await script(driver, 'return localStorage.getItem("playlists") !== null')) ? true : undefined), 10_000);
-    await script(driver, `localStorage.setItem('playlists', JSON.stringify([{ id: 'p1', name: 'Roadtrip', tracks: [] }]))`);
+    await storeInPage(driver, 'playlists', [{ id: 'p1', name: 'Roadtrip', tracks: [] }]);
     await driver.navigate().refresh();
     const openPlaylist = async () => {
       await waitUntil('the playlist in the rail', async () => ((await script(driver, `

@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Track } from '../../../ui/state/track';
 import { launchApp, type RunningApp } from './support/app';
 import { fakesDir, startDesktop, waitUntil, type Desktop } from './support/desktop';
-import { recordEvents, recordedEvents } from './support/page';
+import { recordEvents, recordedEvents, storeInPage } from './support/page';
 import { requestClose, windowState } from './support/x11';
 
 const QUEUE: Track[] = ['Erster Titel', 'Zweiter Titel'].map((title, i) => {
@@ -47,7 +47,7 @@ async function startQueue(): Promise<void> {
   const rendered = () =>
     waitUntil('the page to render', async () => ((await driver.executeScript<number>('return document.body.innerText.trim().length')) > 0 ? true : undefined), 30_000);
   await rendered();
-  await driver.executeScript('localStorage.setItem("favs", arguments[0])', JSON.stringify(QUEUE));
+  await storeInPage(driver, 'favs', QUEUE);
   await driver.navigate().refresh();
   await rendered();
   await driver.executeScript(`window.__fakeYTConfig = { durationSeconds: 200 };\n${FAKE_YOUTUBE_API}`);

@@ -41,3 +41,18 @@ export async function openDownloads(driver: WebDriver, timeoutMs = 30_000): Prom
   await entry.click();
   await waitUntil('the import panel', () => driver.findElement(By.css('.import-panel input[type="file"]')), timeoutMs);
 }
+
+/**
+ * Puts `value` into the page's storage under `key`, once the page has stored
+ * its own starting value there: it writes each of its lists once after
+ * mounting (after the first paint), which would overwrite a value put in
+ * earlier. Reload the page afterwards to have it read the value.
+ */
+export async function storeInPage(driver: WebDriver, key: string, value: unknown): Promise<void> {
+  await waitUntil(
+    `the page's own "${key}"`,
+    async () => ((await driver.executeScript<boolean>('return localStorage.getItem(arguments[0]) !== null', key)) ? true : undefined),
+    15_000,
+  );
+  await driver.executeScript('localStorage.setItem(arguments[0], arguments[1])', key, JSON.stringify(value));
+}
