@@ -1,31 +1,17 @@
 // The lyrics panel in headless Chromium on the surfaces harness page, with
 // LRCLIB answered by request routing and the embedded player by the fake
 // IFrame API.
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { Page, Route } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import type { Route } from 'playwright-core';
 import { LRCLIB_SEARCH_URL } from '../../../ui/catalog/endpoints';
-import { launchBrowser, screenshot, type BrowserSession } from '../support/browser';
-import { openSurfaces, playerView, playList, startPlayerHarness, youtubeTrack, type PlayerHarnessServer } from './harness/surfacesHarness';
+import { screenshot } from '../support/browser';
+import { openSurfaces, playerView, playList, youtubeTrack } from './harness/surfacesHarness';
+import { harnessPagePerTest } from './harness/harnessPages';
 
-let server: PlayerHarnessServer;
-let browser: BrowserSession;
-let page: Page;
-
-// Building the harness pages takes long on a busy machine.
-beforeAll(async () => {
-  server = await startPlayerHarness();
-  browser = await launchBrowser(server.origin);
-}, 240_000);
-afterAll(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-beforeEach(async () => {
-  page = await openSurfaces(browser.context, server.origin);
+const harness = harnessPagePerTest(async (context, origin) => {
+  const page = await openSurfaces(context, origin);
   await page.emulateMedia({ reducedMotion: 'reduce' });
-});
-afterEach(async () => {
-  await page?.close();
+  return page;
 });
 
 /** Thirty lines, one every 5 seconds from 0:05 on. */
@@ -44,7 +30,7 @@ const searches: URL[] = [];
 /** Answers LRCLIB searches by track name; `hold` keeps the answer for one name until released. */
 async function routeLrclib(answers: Record<string, unknown[]>, hold?: { name: string; released: Promise<void> }) {
   searches.length = 0;
-  await page.route(`${LRCLIB_SEARCH_URL}**`, async (route: Route) => {
+  await harness.page.route(`${LRCLIB_SEARCH_URL}**`, async (route: Route) => {
     const url = new URL(route.request().url());
     searches.push(url);
     const name = url.searchParams.get('track_name') ?? '';
@@ -53,20 +39,20 @@ async function routeLrclib(answers: Record<string, unknown[]>, hold?: { name: st
   });
 }
 
-const panel = () => page.getByRole('region', { name: 'Songtext' });
+const panel = () => harness.page.getByRole('region', { name: 'Songtext' });
 const activeLine = () => panel().locator('.lyric-line[aria-current="true"]');
 
 describe('the lyrics panel', () => {
   it('searches the cleaned title and artist, marks the line being sung and scrolls it to 36 % of the box', async () => {
     await routeLrclib({ Song: [lyricsRecord('Song', SYNCED)] });
     const video = { ...youtubeTrack('lyr1'), title: 'Artist - Song (Official Video)', artist: 'Artist - Topic' };
-    await playList(page, [video], 0);
-    await expect.poll(() => playerView(page).then((view) => view.duration)).toBe(240);
-    await page.evaluate(() => window.__surfaces.player!.toggle());
-    await expect.poll(() => playerView(page).then((view) => view.playing)).toBe(false);
-    await page.evaluate(() => window.__surfaces.player!.seek(0));
+    await playList(harness.page, [video], 0);
+    await expect.poll(() => playerView(harness.page).then((view) => view.duration)).toBe(240);
+    await harness.page.evaluate(() => window.__surfaces.player!.toggle());
+    await expect.poll(() => playerView(harness.page).then((view) => view.playing)).toBe(false);
+    await harness.page.evaluate(() => window.__surfaces.player!.seek(0));
 
-    await page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
     await expect.poll(() => panel().locator('.lyric-line').count(), { timeout: 10_000 }).toBe(30);
     expect(searches.every((url) => url.searchParams.get('track_name') === 'Song' && url.searchParams.get('artist_name') === 'Artist')).toBe(true);
     expect(searches.at(-1)!.search).toBe('?track_name=Song&artist_name=Artist');
@@ -78,7 +64,7 @@ describe('the lyrics panel', () => {
       [100, 'Zeile 20'],
       [21, 'Zeile 4'],
     ] as const) {
-      await page.evaluate((at) => window.__surfaces.player!.seek(at), seconds);
+      await harness.page.evaluate((at) => window.__surfaces.player!.seek(at), seconds);
       await expect.poll(() => activeLine().innerText()).toBe(line);
       expect(await panel().locator('.lyric-line.active').count()).toBe(1);
       const offset = await panel().evaluate((section) => {
@@ -91,7 +77,7 @@ describe('the lyrics panel', () => {
       expect(Math.abs(offset.lineTop - 0.36 * offset.height)).toBeLessThan(4);
     }
     await panel().evaluate((section) => section.scrollIntoView({ block: 'end' }));
-    await screenshot(page, 'lyrics-synced-wide');
+    await screenshot(harness.page, 'lyrics-synced-wide');
   });
 
   it('never shows the late answer for the previous track', async () => {
@@ -108,12 +94,12 @@ describe('the lyrics panel', () => {
     );
     const first = { ...youtubeTrack('late1'), title: 'Erstes', artist: 'Artist' };
     const second = { ...youtubeTrack('late2'), title: 'Zweites', artist: 'Artist' };
-    await playList(page, [first, second], 0);
-    await page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await playList(harness.page, [first, second], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
     await expect.poll(() => panel().getByRole('status').innerText()).toBe('Songtext wird gesucht …');
     await expect.poll(() => searches.some((url) => url.searchParams.get('track_name') === 'Erstes')).toBe(true);
 
-    await page.getByRole('button', { name: 'Weiter' }).click();
+    await harness.page.getByRole('button', { name: 'Weiter' }).click();
     await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Neue Worte']);
     release();
     await new Promise((resolve) => setTimeout(resolve, 500));
@@ -122,16 +108,16 @@ describe('the lyrics panel', () => {
   });
 
   it('says so when nothing fits and when the service cannot be reached', async () => {
-    await page.route(`${LRCLIB_SEARCH_URL}**`, (route) =>
+    await harness.page.route(`${LRCLIB_SEARCH_URL}**`, (route) =>
       new URL(route.request().url()).searchParams.get('track_name') === 'Kaputt'
         ? route.fulfill({ status: 503, body: 'busy' })
         : route.fulfill({ status: 200, contentType: 'application/json', body: '[]' }),
     );
-    await playList(page, [{ ...youtubeTrack('none1'), title: 'Unbekannt', artist: 'Artist' }, { ...youtubeTrack('none2'), title: 'Kaputt', artist: 'Artist' }], 0);
-    await page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await playList(harness.page, [{ ...youtubeTrack('none1'), title: 'Unbekannt', artist: 'Artist' }, { ...youtubeTrack('none2'), title: 'Kaputt', artist: 'Artist' }], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
     await expect.poll(() => panel().getByRole('status').innerText()).toBe('Kein passender Songtext gefunden.');
-    await page.getByRole('button', { name: 'Weiter' }).click();
+    await harness.page.getByRole('button', { name: 'Weiter' }).click();
     await expect.poll(() => panel().getByRole('status').innerText()).toBe('Songtexte sind gerade nicht erreichbar.');
-    expect(await page.locator('.queue-panel .err, .sheet-content > .err').count()).toBe(0);
+    expect(await harness.page.locator('.queue-panel .err, .sheet-content > .err').count()).toBe(0);
   });
 });
