@@ -4,7 +4,7 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { mutatedSnapshot, seededRandom, validSnapshot } from '../../fixtures/sync/snapshotMutations';
-import { LOCAL_LIBRARY, storedLibrary } from '../../fixtures/sync/syncPanelPage';
+import { LOCAL_LIBRARY, openSyncPanelOnLocalLibrary, storedLibrary } from '../../fixtures/sync/syncPanelPage';
 import { startSyncTestServer, type SyncTestServer } from '../../fixtures/sync/syncTestServer';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 
@@ -65,14 +65,7 @@ describe('device sync', () => {
       questions.push(dialog.message());
       void (answerQuestions ? dialog.accept() : dialog.dismiss());
     });
-    await page.goto(preview.origin + '/');
-    await page.evaluate((library) => {
-      localStorage.clear();
-      for (const [key, value] of Object.entries(library)) localStorage.setItem(key, JSON.stringify(value));
-    }, LOCAL_LIBRARY);
-    await page.reload();
-    await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Einstellungen' }).click();
-    await panel().waitFor();
+    await openSyncPanelOnLocalLibrary(page, preview.origin);
     sync.requests.length = 0;
     sync.store('null');
   });

@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { validSnapshot } from '../../fixtures/sync/snapshotMutations';
-import { LOCAL_LIBRARY, storedLibrary } from '../../fixtures/sync/syncPanelPage';
+import { LOCAL_LIBRARY, openSyncPanelOnLocalLibrary, storedLibrary } from '../../fixtures/sync/syncPanelPage';
 import { startSyncServer, type SyncServer } from '../support/syncServer';
 import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 
@@ -32,14 +32,7 @@ describe('device sync against kelo-sync-server', () => {
     await browser.context.route(`${server.origin}/**`, (route) => route.continue());
     page = await browser.context.newPage();
     page.on('dialog', (dialog) => void dialog.accept());
-    await page.goto(preview.origin + '/');
-    await page.evaluate((library) => {
-      localStorage.clear();
-      for (const [key, value] of Object.entries(library)) localStorage.setItem(key, JSON.stringify(value));
-    }, LOCAL_LIBRARY);
-    await page.reload();
-    await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Einstellungen' }).click();
-    await panel().waitFor();
+    await openSyncPanelOnLocalLibrary(page, preview.origin);
   });
   afterAll(async () => {
     await browser?.close();
