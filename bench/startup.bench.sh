@@ -3,7 +3,7 @@
 # processes), idle CPU after start with nothing playing (KELO_BENCH_IDLE_S
 # seconds, default 10) and binary size of build/kelo-deved, each start measured against
 # a bare WebKitGTK window (bench/bare_webview.c) in the same run, on a private
-# Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 5),
+# Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 7),
 # alternating; medians are reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,4 +15,4 @@ mkdir -p "$out"
 cc -O2 -o "$out/bare-webview" bench/bare_webview.c $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
 
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  dbus-run-session --config-file=tests/fakes/session-bus.conf -- bash bench/startup_session.sh "$app" "$out/bare-webview" "${KELO_BENCH_RUNS:-5}" "$out"
+  dbus-run-session --config-file=tests/fakes/session-bus.conf -- bash bench/startup_session.sh "$app" "$out/bare-webview" "${KELO_BENCH_RUNS:-7}" "$out"
