@@ -30,6 +30,7 @@ target_compile_options(kelo_sync_core PRIVATE ${KELO_SYNC_WARNINGS})
 
 add_executable(kelo-sync-server
   ${KELO_SYNC_ROOT}/main.cpp
+  ${KELO_SYNC_ROOT}/connection_acceptor.cpp
   ${KELO_SYNC_ROOT}/http_daemon_loop.cpp
   ${KELO_SYNC_ROOT}/https_server.cpp
   ${KELO_SYNC_ROOT}/limit_options.cpp

@@ -12,6 +12,7 @@
 #include <gnutls/gnutls.h>
 #include <microhttpd.h>
 
+#include "connection_acceptor.hpp"
 #include "connection_deadlines.hpp"
 #include "failure_throttle.hpp"
 #include "http_daemon_loop.hpp"
@@ -64,6 +65,7 @@ struct HttpsServer::State {
   ListenSocket listener{};
   MHD_Daemon* daemon = nullptr;
   std::unique_ptr<HttpDaemonLoop> loop{};
+  std::unique_ptr<ConnectionAcceptor> acceptor{};
   std::vector<QueuedSave> queuedSaves{};
   std::unordered_set<PendingRequest*> held{};
   bool committing = false;
@@ -212,21 +214,30 @@ MHD_Result answerWithBody(State* state, MHD_Connection* connection, const char* 
   return queueSave(state, connection, request, std::move(*decision.save));
 }
 
+bool announcesBody(MHD_Connection* connection) {
+  const auto length = contentLengthOf(connection);
+  return (length && *length > 0) || headerOf(connection, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+}
+
 // The head is read and the request's slot has come: path, method and key
-// are checked before a byte of the body is read. A refusal here is sent
-// without reading the body (and, for "Expect: 100-continue", without
-// inviting it); the library then closes the connection.
+// are checked before a byte of the body is read. A refusal of a request
+// with a body is sent at once, without reading the body (and, for "Expect:
+// 100-continue", without inviting it); the library then closes the
+// connection. Any other answer waits for the library's next call, which
+// comes at once for a request without a body and keeps the connection open.
 MHD_Result answerHead(State* state, MHD_Connection* connection, const char* method, const char* path,
                       PendingRequest* request) {
-  const HeadDecision head = decideSyncHead(state->store, requestOf(connection, method, path, *request), state->maxBodyBytes);
+  HeadDecision head = decideSyncHead(state->store, requestOf(connection, method, path, *request), state->maxBodyBytes);
   settleVerdict(state, request, head.response ? head.response->keyCheck : KeyCheck::Accepted);
-  if (head.response) return respond(connection, *head.response);
-  request->account = head.account;
-  if (std::string_view(method) == "PUT") {
-    request->stage = Stage::Body;
+  if (head.response && announcesBody(connection)) return respond(connection, *head.response);
+  if (head.response) {
+    request->answer = std::move(*head.response);
+    request->stage = Stage::Answered;
     return MHD_YES;
   }
-  return answerWithBody(state, connection, method, path, request);
+  request->account = head.account;
+  request->stage = Stage::Body;
+  return MHD_YES;
 }
 
 struct HeldRequest {
@@ -254,7 +265,10 @@ MHD_Result onHeadReceived(State* state, MHD_Connection* connection, const char* 
   const auto waitMs = state->throttle.admit(request->address, nowMs);
   if (!waitMs) {
     const std::int64_t retryMs = state->throttle.retryAfterMs(request->address, nowMs);
-    return respond(connection, tooManyFailuresResponse((retryMs + 999) / 1000));
+    request->answer = tooManyFailuresResponse((retryMs + 999) / 1000);
+    if (announcesBody(connection)) return respond(connection, request->answer);
+    request->stage = Stage::Answered;
+    return MHD_YES;
   }
   request->awaitingVerdict = true;
   if (*waitMs == 0) return answerHead(state, connection, method, path, request);
@@ -378,8 +392,10 @@ HttpsServer::HttpsServer(SyncStore& store, const ServeOptions& options)
 
   const ConnectionLimits& limits = options.limits;
   state->daemon = MHD_start_daemon(
-      MHD_USE_TLS | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, onAccess, state,
-      MHD_OPTION_LISTEN_SOCKET, state->listener.fd,
+      // Connections come from our acceptor (MHD_add_connection), which also
+      // copes with running out of descriptors.
+      MHD_USE_TLS | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, onAccess,
+      state,
       MHD_OPTION_HTTPS_MEM_CERT, state->certificatePem.c_str(),
       MHD_OPTION_HTTPS_MEM_KEY, state->privateKeyPem.c_str(),
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(limits.maxConnections),
@@ -398,6 +414,11 @@ HttpsServer::HttpsServer(SyncStore& store, const ServeOptions& options)
   state->loop = std::make_unique<HttpDaemonLoop>(
       state->daemon, HttpDaemonLoop::Hooks{[state] { return state->deadlines.nextDeadlineMs(); },
                                            [state] { closeExpiredConnections(state); }});
+  // Over a cap, MHD_add_connection closes the connection at once.
+  state->acceptor = std::make_unique<ConnectionAcceptor>(
+      state->listener.fd,
+      [state](int fd, const sockaddr* address, socklen_t length) { MHD_add_connection(state->daemon, fd, address, length); },
+      [state] { state->loop->wake(); });
 }
 
 HttpsServer::~HttpsServer() {
@@ -419,9 +440,10 @@ HttpsServer::~HttpsServer() {
     MHD_resume_connection(request->connection);
   }
   state->held.clear();
+  state->acceptor.reset();
   state->loop.reset();
-  // Closes the listening socket too.
   if (state->daemon) MHD_stop_daemon(state->daemon);
+  close(state->listener.fd);
 }
 
 std::vector<std::string> HttpsServer::listeningUrls() const { return {state_->listener.url}; }
