@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <glib-unix.h>
@@ -42,6 +44,10 @@ void ConnectionAcceptor::acceptWaiting() {
     socklen_t length = sizeof address;
     const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
+      // Answers are written as a few small TLS records; without this, the
+      // last of them waits for the peer's delayed acknowledgement (~40 ms).
+      const int on = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       hand_(fd, reinterpret_cast<sockaddr*>(&address), length);
       continue;
     }
