@@ -49,14 +49,26 @@ export function stalledHandshake(origin: string, localAddress = '127.0.0.1'): Pr
   });
 }
 
-/** A TLS connection that sends no request. Resolves after the handshake. */
-export function idleTls(origin: string, ca: string, localAddress = '127.0.0.1'): Promise<HeldConnection> {
+/** A TLS connection from `localAddress`; `onSecure` runs after the handshake. */
+function tlsConnection(
+  origin: string,
+  ca: string,
+  localAddress: string,
+  onSecure: (socket: tls.TLSSocket, connection: HeldConnection, resolve: (c: HeldConnection) => void) => void,
+): Promise<HeldConnection> {
   return new Promise((resolve, reject) => {
-    const socket = tls.connect({ ...hostAndPort(origin), ca, localAddress });
+    const tcp = net.connect({ ...hostAndPort(origin), localAddress });
+    tcp.on('error', () => {});
+    const socket = tls.connect({ socket: tcp, ca });
     const connection = held(socket);
     socket.once('error', reject);
-    socket.once('secureConnect', () => resolve(connection));
+    socket.once('secureConnect', () => onSecure(socket, connection, resolve));
   });
+}
+
+/** A TLS connection that sends no request. Resolves after the handshake. */
+export function idleTls(origin: string, ca: string, localAddress = '127.0.0.1'): Promise<HeldConnection> {
+  return tlsConnection(origin, ca, localAddress, (_socket, connection, resolve) => resolve(connection));
 }
 
 /**
@@ -64,28 +76,18 @@ export function idleTls(origin: string, ca: string, localAddress = '127.0.0.1'):
  * `intervalMs`, for as long as the connection lasts.
  */
 export function slowHead(origin: string, ca: string, intervalMs: number): Promise<HeldConnection> {
-  return new Promise((resolve, reject) => {
-    const socket = tls.connect({ ...hostAndPort(origin), ca });
-    const connection = held(socket);
-    socket.once('error', reject);
-    socket.once('secureConnect', () => {
-      socket.write('GET /api/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ');
-      const timer = setInterval(() => socket.write('a'), intervalMs);
-      socket.once('close', () => clearInterval(timer));
-      resolve(connection);
-    });
+  return tlsConnection(origin, ca, '127.0.0.1', (socket, connection, resolve) => {
+    socket.write('GET /api/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ');
+    const timer = setInterval(() => socket.write('a'), intervalMs);
+    socket.once('close', () => clearInterval(timer));
+    resolve(connection);
   });
 }
 
 /** A TLS connection that made one GET with keep-alive and now waits. */
 export function idleAfterRequest(origin: string, ca: string, key: string): Promise<HeldConnection> {
-  return new Promise((resolve, reject) => {
-    const socket = tls.connect({ ...hostAndPort(origin), ca });
-    const connection = held(socket);
-    socket.once('error', reject);
-    socket.once('secureConnect', () => {
-      socket.write(`GET /api/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ${key}\r\n\r\n`);
-    });
+  return tlsConnection(origin, ca, '127.0.0.1', (socket, connection, resolve) => {
+    socket.write(`GET /api/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ${key}\r\n\r\n`);
     let answer = '';
     socket.on('data', (chunk: Buffer) => {
       answer += chunk.toString('latin1');
