@@ -98,6 +98,14 @@ export function idleAfterRequest(origin: string, ca: string, key: string): Promi
   });
 }
 
+/** A TLS connection whose save announces a body and stops after its first bytes. */
+export function stalledBody(origin: string, ca: string, key: string): Promise<HeldConnection> {
+  return tlsConnection(origin, ca, '127.0.0.1', (socket, connection, resolve) => {
+    socket.write(`PUT /api/sync HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ${key}\r\nContent-Length: 1000\r\n\r\n{"ver`);
+    resolve(connection);
+  });
+}
+
 export interface PeerAnswer {
   status: number;
   headers: Record<string, string | string[] | undefined>;

@@ -11,6 +11,7 @@ import {
   peerRequest,
   residentKiB,
   slowHead,
+  stalledBody,
   stalledHandshake,
   waitFor,
   type HeldConnection,
@@ -67,11 +68,11 @@ describe('kelo-sync-server under hostile connections', () => {
     expect((await server.request({ key: server.key })).status).toBe(200);
   });
 
-  it('closes stalled handshakes, slow heads and idle connections when their time is up', async () => {
-    const limits = { handshake: 1, header: 1.5, idle: 1 };
+  it('closes stalled handshakes, slow heads, stalled bodies and idle connections when their time is up', async () => {
+    const limits = { handshake: 1, header: 1.5, idle: 1, transfer: 1 };
     const server = await serve({
       serveArgs: ['--handshake-timeout', String(limits.handshake), '--header-timeout', String(limits.header),
-        '--idle-timeout', String(limits.idle)],
+        '--idle-timeout', String(limits.idle), '--transfer-timeout', String(limits.transfer)],
     });
     const ca = server.certificatePem;
     const cases: { name: string; open: () => Promise<HeldConnection>; limitS: number }[] = [
@@ -80,6 +81,7 @@ describe('kelo-sync-server under hostile connections', () => {
       // A byte every 100 ms keeps any inactivity limit from ever firing.
       { name: 'a head sent a byte at a time', open: () => slowHead(server.origin, ca, 100), limitS: limits.header },
       { name: 'a kept-alive connection after its answer', open: () => idleAfterRequest(server.origin, ca, server.key), limitS: limits.idle },
+      { name: 'a save whose body stops', open: () => stalledBody(server.origin, ca, server.key), limitS: limits.transfer },
     ];
     await Promise.all(
       cases.map(async (c) => {
