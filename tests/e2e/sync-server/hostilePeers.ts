@@ -3,7 +3,7 @@
 // from other loopback addresses (all of 127.0.0.0/8 reaches the server on
 // 127.0.0.1), so that per-address rules can be seen on one machine. Every
 // socket has an error handler: the server resets or closes them on purpose.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { request as httpsRequest } from 'node:https';
 import net from 'node:net';
 import tls from 'node:tls';
@@ -170,6 +170,24 @@ export function peerRequest(origin: string, ca: string, o: PeerRequest): Promise
 export function residentKiB(pid: number): number {
   const match = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
   return match ? Number(match[1]) : 0;
+}
+
+/** How many descriptors the process holds open. */
+export function descriptorsInUse(pid: number): number {
+  return readdirSync(`/proc/${pid}/fd`).length;
+}
+
+/** How many sockets the process holds open (its listening socket included). */
+export function socketsInUse(pid: number): number {
+  let sockets = 0;
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    try {
+      if (readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith('socket:')) sockets++;
+    } catch {
+      // closed while we looked
+    }
+  }
+  return sockets;
 }
 
 /** Waits until `condition` holds, checking every `everyMs`; fails after `withinMs`. */

@@ -2,15 +2,16 @@
 // stalled handshakes, slow and oversized heads, idle connections, floods
 // past its caps and its descriptor limit, keyless bodies, and the wait it
 // announces to an address that keeps failing.
-import { readdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { startSyncServer, type SyncServer } from '../support/syncServer';
 import {
+  descriptorsInUse,
   idleAfterRequest,
   idleTls,
   peerRequest,
   residentKiB,
   slowHead,
+  socketsInUse,
   stalledBody,
   stalledHandshake,
   waitFor,
@@ -36,6 +37,14 @@ async function stalled(server: SyncServer, count: number, localAddress: string):
 
 const openCount = (connections: HeldConnection[]) => connections.filter((c) => c.isOpen()).length;
 
+// Ends the peers and waits until the server has closed its side of them
+// (it holds no more sockets than before they came): until then it is still
+// at its cap and rightly sheds a new connection.
+async function endPeers(server: SyncServer, connections: HeldConnection[], socketsBefore: number): Promise<void> {
+  for (const peer of connections) peer.destroy();
+  await waitFor(() => socketsInUse(server.pid) <= socketsBefore, 'the server has closed the ended connections');
+}
+
 afterEach(async () => {
   for (const peer of peers) peer.destroy();
   peers = [];
@@ -46,6 +55,7 @@ afterEach(async () => {
 describe('kelo-sync-server under hostile connections', () => {
   it('answers others while connections stall in the TLS handshake, and sheds what is over its caps', async () => {
     const server = await serve({ serveArgs: ['--max-connections', '90', '--max-connections-per-address', '64', '--handshake-timeout', '600'] });
+    const socketsBefore = socketsInUse(server.pid);
     // 100 stalled handshakes from one address: 64 are held, the rest shed at once.
     const fromOne = await stalled(server, 100, '127.0.0.2');
     await waitFor(() => openCount(fromOne) === 64, 'the connections over the per-address cap are closed');
@@ -64,7 +74,7 @@ describe('kelo-sync-server under hostile connections', () => {
     await shed.closed;
 
     // Once the stalled ones are gone, everyone is served again.
-    for (const peer of [...fromOne, ...fromTwo]) peer.destroy();
+    await endPeers(server, [...fromOne, ...fromTwo], socketsBefore);
     expect((await server.request({ key: server.key })).status).toBe(200);
   });
 
@@ -108,19 +118,16 @@ describe('kelo-sync-server under hostile connections', () => {
       descriptorLimit,
       serveArgs: [...serveArgs, '--max-connections-per-address', '0', '--handshake-timeout', '600'],
     });
-    const descriptorsInUse = () => readdirSync(`/proc/${server.pid}/fd`).length;
-    const flood = await stalled(server, 150, '127.0.0.2');
-    await waitFor(
-      () => descriptorsInUse() >= descriptorLimit - 2 || openCount(flood) < flood.length,
-      'the server holds as many connections as it can',
-    );
-    for (const peer of flood) peer.destroy();
-    const answer = await server.request({ key: server.key });
-    expect(answer.status).toBe(200);
-    // And again, with a second flood and its end.
-    const second = await stalled(server, 150, '127.0.0.3');
-    for (const peer of second) peer.destroy();
-    expect((await server.request({ key: server.key })).status).toBe(200);
+    const socketsBefore = socketsInUse(server.pid);
+    for (const from of ['127.0.0.2', '127.0.0.3']) {
+      const flood = await stalled(server, 150, from);
+      await waitFor(
+        () => descriptorsInUse(server.pid) >= descriptorLimit - 2 || openCount(flood) < flood.length,
+        'the server holds as many connections as it can',
+      );
+      await endPeers(server, flood, socketsBefore);
+      expect((await server.request({ key: server.key })).status).toBe(200);
+    }
   });
 
   it('answers a head over its size limit with 431 and serves an ordinary one', async () => {
