@@ -85,6 +85,16 @@ unsigned int backstopSeconds(const ConnectionTimeouts& t) {
   return wholeSeconds(std::max({t.handshakeMs, t.headerMs, t.idleMs, t.transferMs}));
 }
 
+// While a request is worked on, the transfer limit; otherwise the backstop.
+// Only set when the two differ: a connection with a limit of its own moves
+// to the library's list of such connections, which it searches linearly.
+void setTransferTimeout(const HttpsServer::State* state, MHD_Connection* connection, bool working) {
+  const unsigned int transfer = wholeSeconds(state->limits.timeouts.transferMs);
+  const unsigned int backstop = backstopSeconds(state->limits.timeouts);
+  if (transfer == backstop) return;
+  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, working ? transfer : backstop);
+}
+
 std::string remoteAddressOf(MHD_Connection* connection) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (!info || !info->client_addr) return "";
@@ -258,7 +268,7 @@ gboolean releaseHeldRequest(gpointer data) {
 MHD_Result onHeadReceived(State* state, MHD_Connection* connection, const char* method, const char* path,
                           PendingRequest* request) {
   state->deadlines.headReceived(connection);
-  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, wholeSeconds(state->limits.timeouts.transferMs));
+  setTransferTimeout(state, connection, true);
   request->connection = connection;
   request->address = remoteAddressOf(connection);
   const std::int64_t nowMs = monotonicNowMs();
@@ -324,7 +334,7 @@ void onRequestFinished(void* cls, MHD_Connection* connection, void** requestCont
   auto* request = static_cast<PendingRequest*>(*requestContext);
   *requestContext = nullptr;
   state->deadlines.answered(connection, monotonicNowMs());
-  MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, backstopSeconds(state->limits.timeouts));
+  setTransferTimeout(state, connection, false);
   if (!request) return;
   settleVerdict(state, request, KeyCheck::NotChecked);
   if (request->holdTimer) g_source_remove(request->holdTimer);
