@@ -1,10 +1,13 @@
 # kelo-sync-server: the reference server of the device-sync protocol, a second
 # program beside the player. Its rules and store are one platform-free library
-# (tested without sockets); the HTTPS layer over libsoup is the program.
+# (tested without sockets); the HTTPS layer over libmicrohttpd with GnuTLS,
+# driven from a GLib main loop, is the program.
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
-pkg_check_modules(SYNC_SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+pkg_check_modules(SYNC_MHD REQUIRED IMPORTED_TARGET libmicrohttpd>=0.9.75)
+pkg_check_modules(SYNC_GNUTLS REQUIRED IMPORTED_TARGET gnutls)
+pkg_check_modules(SYNC_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(SYNC_SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(SYNC_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 
@@ -12,6 +15,7 @@ set(KELO_SYNC_ROOT ${PROJECT_SOURCE_DIR}/sync_server)
 set(KELO_SYNC_WARNINGS $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
 
 add_library(kelo_sync_core STATIC
+  ${KELO_SYNC_ROOT}/connection_deadlines.cpp
   ${KELO_SYNC_ROOT}/entity_tag.cpp
   ${KELO_SYNC_ROOT}/failure_throttle.cpp
   ${KELO_SYNC_ROOT}/snapshot_body.cpp
@@ -26,9 +30,13 @@ target_compile_options(kelo_sync_core PRIVATE ${KELO_SYNC_WARNINGS})
 
 add_executable(kelo-sync-server
   ${KELO_SYNC_ROOT}/main.cpp
+  ${KELO_SYNC_ROOT}/connection_acceptor.cpp
+  ${KELO_SYNC_ROOT}/http_daemon_loop.cpp
   ${KELO_SYNC_ROOT}/https_server.cpp
+  ${KELO_SYNC_ROOT}/limit_options.cpp
+  ${KELO_SYNC_ROOT}/listen_socket.cpp
 )
-target_link_libraries(kelo-sync-server PRIVATE kelo_sync_core PkgConfig::SYNC_SOUP)
+target_link_libraries(kelo-sync-server PRIVATE kelo_sync_core PkgConfig::SYNC_MHD PkgConfig::SYNC_GNUTLS PkgConfig::SYNC_GIO)
 target_compile_options(kelo-sync-server PRIVATE ${KELO_SYNC_WARNINGS})
 set_target_properties(kelo-sync-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(kelo-sync-server PRIVATE $<$<CONFIG:Release>:-s>)
@@ -36,6 +44,7 @@ install(TARGETS kelo-sync-server RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/kelo-sync-server.service DESTINATION lib/systemd/system)
 
 add_executable(kelo_sync_server_tests
+  ${PROJECT_SOURCE_DIR}/tests/native/sync_server_connection_deadlines_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/native/sync_server_entity_tag_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/native/sync_server_failure_throttle_test.cpp
   ${PROJECT_SOURCE_DIR}/tests/native/sync_server_protocol_test.cpp

@@ -20,11 +20,12 @@ std::optional<std::int64_t> FailureThrottle::admit(const std::string& address, s
     records_.erase(it);
     return 0;
   }
-  const std::int64_t delay = delayAfter(record.failures);
-  if (delay == 0) return 0;
   const std::int64_t slot = std::max(nowMs, record.nextSlotMs);
   if (slot - nowMs > policy_.maxWaitMs) return std::nullopt;
-  record.nextSlotMs = slot + delay;
+  // Should this request and every one admitted before it fail, the next
+  // slot lies this far behind its own; failures then leave it where it is.
+  record.waiting += 1;
+  record.nextSlotMs = slot + delayAfter(record.failures + record.waiting);
   return slot - nowMs;
 }
 
@@ -33,10 +34,19 @@ void FailureThrottle::recordFailure(const std::string& address, std::int64_t now
   Record& record = records_[address];
   record.failures += 1;
   record.lastFailureMs = nowMs;
+  if (record.waiting > 0) {
+    record.waiting -= 1;  // its slot was spaced for this failure when it was admitted
+    return;
+  }
   record.nextSlotMs = std::max(record.nextSlotMs, nowMs + delayAfter(record.failures));
 }
 
 void FailureThrottle::recordSuccess(const std::string& address) { records_.erase(address); }
+
+void FailureThrottle::recordNoVerdict(const std::string& address) {
+  const auto it = records_.find(address);
+  if (it != records_.end() && it->second.waiting > 0) it->second.waiting -= 1;
+}
 
 std::int64_t FailureThrottle::retryAfterMs(const std::string& address, std::int64_t nowMs) const {
   const auto it = records_.find(address);

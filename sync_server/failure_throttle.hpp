@@ -1,9 +1,16 @@
 // Slows down an address that keeps presenting wrong sync keys. The first few
 // failures cost nothing (a typo); after that each request from the address
 // waits for its own slot, and the slots are spaced further apart with every
-// further failure, so parallel requests gain nothing. Time is passed in, so
-// the rules run without a clock. Not thread-safe; the server's one thread
+// further failure, so parallel requests gain nothing. A slot is spaced as if
+// every request still waiting before it fails, so the slots already handed
+// out never move, and the wait announced to a refused request (Retry-After)
+// is the wait a request sent at that moment really gets. Time is passed in,
+// so the rules run without a clock. Not thread-safe; the server's one thread
 // owns it.
+//
+// Every admitted request ends in exactly one of recordFailure(),
+// recordSuccess() or recordNoVerdict(); a request admitted without waiting
+// is settled before the next one is admitted.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +40,9 @@ class FailureThrottle {
 
   void recordFailure(const std::string& address, std::int64_t nowMs);
   void recordSuccess(const std::string& address);
+  // An admitted request that ended without its key being checked (a
+  // preflight, another path, a dropped connection). Its slot stays used.
+  void recordNoVerdict(const std::string& address);
 
   // Milliseconds until a refused address may try again.
   std::int64_t retryAfterMs(const std::string& address, std::int64_t nowMs) const;
@@ -40,6 +50,7 @@ class FailureThrottle {
  private:
   struct Record {
     int failures = 0;
+    int waiting = 0;  // admitted while the address had failures, not settled yet
     std::int64_t lastFailureMs = 0;
     std::int64_t nextSlotMs = 0;
   };

@@ -1,6 +1,10 @@
-// Carries the sync protocol over HTTPS with libsoup: reads requests (bodies
-// up to the size limit), holds back addresses with too many refused keys, and
-// writes the protocol's answers. Runs on the thread of the GLib main loop.
+// Carries the sync protocol over HTTPS with libmicrohttpd (GnuTLS), driven
+// from the GLib main loop of the thread that creates it: reads a request's
+// head, settles what the head alone settles (a wrong key, a body announced
+// too large) before any body is read, holds back addresses with too many
+// refused keys, lets saves that arrive together share one commit, and
+// writes the protocol's answers. Every connection lives under the time
+// limits and caps of its ConnectionLimits.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "connection_limits.hpp"
 #include "sync_store.hpp"
 
 namespace kelo::sync {
@@ -20,6 +25,7 @@ struct ServeOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 8443;    // 0: any free port
   std::size_t maxBodyBytes = 0;
+  ConnectionLimits limits{};
 };
 
 class HttpsServer {

@@ -4,6 +4,7 @@
 //   kelo-sync-server add-key --database FILE
 //   kelo-sync-server serve --database FILE --certificate PEM --private-key PEM
 //                          [--address IP] [--port N] [--max-body-bytes N]
+//                          [connection caps and time limits, see limit_options.hpp]
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,8 +14,10 @@
 #include <glib-unix.h>
 #include <glib.h>
 #include <sodium.h>
+#include <sys/resource.h>
 
 #include "https_server.hpp"
+#include "limit_options.hpp"
 #include "sync_keys.hpp"
 #include "sync_protocol.hpp"
 #include "sync_store.hpp"
@@ -26,7 +29,10 @@ using namespace kelo::sync;
 constexpr const char* USAGE =
     "usage: kelo-sync-server add-key --database FILE\n"
     "       kelo-sync-server serve --database FILE --certificate PEM --private-key PEM\n"
-    "                              [--address IP] [--port N] [--max-body-bytes N]\n";
+    "                              [--address IP] [--port N] [--max-body-bytes N]\n"
+    "                              [--max-connections N] [--max-connections-per-address N]\n"
+    "                              [--handshake-timeout S] [--header-timeout S] [--idle-timeout S]\n"
+    "                              [--transfer-timeout S]\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "kelo-sync-server: %s\n", message.c_str());
@@ -34,9 +40,11 @@ int fail(const std::string& message) {
 }
 
 // Parses the options of one command; false (after printing why) on bad use.
-bool parseOptions(int& argc, char**& argv, const char* command, GOptionEntry* entries) {
+bool parseOptions(int& argc, char**& argv, const char* command, GOptionEntry* entries,
+                  GOptionEntry* moreEntries = nullptr) {
   GOptionContext* context = g_option_context_new(command);
   g_option_context_add_main_entries(context, entries, nullptr);
+  if (moreEntries) g_option_context_add_main_entries(context, moreEntries, nullptr);
   GError* error = nullptr;
   const bool parsed = g_option_context_parse(context, &argc, &argv, &error);
   if (!parsed) {
@@ -87,7 +95,8 @@ int serve(int argc, char** argv) {
       {"port", 0, 0, G_OPTION_ARG_INT, &port, "The port to listen on (default 8443; 0 for any free one)", "N"},
       {"max-body-bytes", 0, 0, G_OPTION_ARG_INT64, &maxBodyBytes, "The largest state accepted (default 8 MiB)", "N"},
       {}};
-  const bool parsed = parseOptions(argc, argv, "serve", entries);
+  LimitOptions limitOptions;
+  const bool parsed = parseOptions(argc, argv, "serve", entries, limitOptions.entries());
   ServeOptions options;
   options.databasePath = database ? database : "";
   options.certificatePath = certificate ? certificate : "";
@@ -105,6 +114,12 @@ int serve(int argc, char** argv) {
   if (maxBodyBytes < 1) return fail("--max-body-bytes must be positive");
   options.port = static_cast<std::uint16_t>(port);
   options.maxBodyBytes = static_cast<std::size_t>(maxBodyBytes);
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  std::string limitError;
+  std::string limitWarning;
+  if (!limitOptions.resolve(descriptors.rlim_cur, options.limits, limitError, limitWarning)) return fail(limitError);
+  if (!limitWarning.empty()) std::fprintf(stderr, "kelo-sync-server: %s\n", limitWarning.c_str());
 
   SyncStore store(options.databasePath);
   HttpsServer server(store, options);

@@ -100,7 +100,7 @@ SyncResponse answerSave(const StoreResult<StoredState>& saved) {
   return response;
 }
 
-SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
+HeadDecision decideSyncHead(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
   if (request.path != SYNC_PATH) return {failure(404, "Not found.")};
   if (request.method == "OPTIONS") return {preflight()};
   if (request.method != "GET" && request.method != "PUT") {
@@ -114,16 +114,30 @@ SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std
   const auto account = store.findAccount(hashSyncKey(*key));
   if (account.status == StoreStatus::NotFound) return {refusedKey()};
   if (account.status != StoreStatus::Ok) return {storeFailure(account.status)};
+  if (request.method == "PUT" && request.announcedBodyBytes && *request.announcedBodyBytes > maxBodyBytes) {
+    SyncResponse response = bodyTooLargeResponse(maxBodyBytes);
+    response.keyCheck = KeyCheck::Accepted;
+    return {std::move(response)};
+  }
+  return {std::nullopt, account.value};
+}
 
+SyncDecision decideSyncBody(SyncStore& store, AccountId account, const SyncRequest& request, std::size_t maxBodyBytes) {
   SyncDecision decision;
   if (request.method == "GET") {
-    const auto state = store.read(account.value);
+    const auto state = store.read(account);
     decision.response = state.status == StoreStatus::Ok ? storedState(state.value) : storeFailure(state.status);
   } else {
-    decision = checkSave(account.value, request, maxBodyBytes);
+    decision = checkSave(account, request, maxBodyBytes);
   }
   if (decision.response) decision.response->keyCheck = KeyCheck::Accepted;
   return decision;
+}
+
+SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {
+  HeadDecision head = decideSyncHead(store, request, maxBodyBytes);
+  if (head.response) return {std::move(head.response)};
+  return decideSyncBody(store, head.account, request, maxBodyBytes);
 }
 
 SyncResponse answerSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct SyncRequest {
   std::string_view path{};
   std::optional<std::string_view> authorization{};
   std::optional<std::string_view> ifMatch{};
+  std::optional<std::uint64_t> announcedBodyBytes{};  // Content-Length, when the head has one
   std::string_view body{};
   bool bodyTooLarge = false;  // the body passed the size limit and was not kept
 };
@@ -53,6 +55,17 @@ struct SyncDecision {
 };
 
 SyncDecision decideSyncRequest(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes);
+
+// decideSyncRequest() in two steps, so that no body is read for a request
+// that its head already settles (a wrong key, a body announced too large).
+// The head step ignores `body` and `bodyTooLarge`; the body step takes the
+// account of a head that the first step let through.
+struct HeadDecision {
+  std::optional<SyncResponse> response{};
+  AccountId account = 0;
+};
+HeadDecision decideSyncHead(SyncStore& store, const SyncRequest& request, std::size_t maxBodyBytes);
+SyncDecision decideSyncBody(SyncStore& store, AccountId account, const SyncRequest& request, std::size_t maxBodyBytes);
 SyncResponse answerSave(const StoreResult<StoredState>& saved);
 
 // decideSyncRequest() and, for a save, the store's write and answerSave().

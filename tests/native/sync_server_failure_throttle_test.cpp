@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "failure_throttle.hpp"
 
 namespace {
@@ -44,6 +46,31 @@ TEST(FailureThrottle, ParallelRequestsWaitForSuccessiveSlotsAndExcessIsRefused) 
   EXPECT_EQ(throttle.admit(a, 0), 800);
   EXPECT_EQ(throttle.admit(a, 0), std::nullopt) << "would wait past maxWaitMs";
   EXPECT_GT(throttle.retryAfterMs(a, 0), 0);
+}
+
+// A refused request is told when to come back; the requests still waiting
+// at that moment all fail at their slots, and a request sent at the
+// announced time is then checked at once.
+TEST(FailureThrottle, TheAnnouncedRetryTimeHoldsWhenTheWaitingRequestsFail) {
+  FailureThrottle throttle(policy());
+  const std::string a = "192.0.2.1";
+  for (int i = 0; i < 2; ++i) throttle.recordFailure(a, 0);
+  std::vector<std::int64_t> slots;
+  while (const auto wait = throttle.admit(a, 0)) slots.push_back(*wait);
+  ASSERT_GE(slots.size(), 2u);
+  const std::int64_t retryAfterMs = throttle.retryAfterMs(a, 0);
+  for (const std::int64_t slot : slots) throttle.recordFailure(a, slot);
+  EXPECT_EQ(throttle.admit(a, retryAfterMs), 0);
+  EXPECT_GT(throttle.admit(a, retryAfterMs), 0) << "the slot after it is spaced again";
+
+  // A waiting request that ends without a verdict keeps its slot used but
+  // moves nothing.
+  const std::string b = "192.0.2.2";
+  for (int i = 0; i < 2; ++i) throttle.recordFailure(b, 0);
+  ASSERT_EQ(throttle.admit(b, 0), 100);
+  const std::int64_t retryB = throttle.retryAfterMs(b, 0);
+  throttle.recordNoVerdict(b);
+  EXPECT_EQ(throttle.admit(b, retryB), 0);
 }
 
 TEST(FailureThrottle, SuccessAndQuietTimeForgetTheFailures) {

@@ -215,4 +215,36 @@ TEST_F(SyncProtocolTest, RoutesOtherPathsAndMethodsAndAnswersThePreflight) {
   EXPECT_NE(headerOf(preflight, "Access-Control-Allow-Methods").find("PUT"), std::string::npos);
 }
 
+// The head alone settles a wrong key before any body size is looked at, so
+// a keyless peer learns nothing and sends nothing more; a keyed save whose
+// announced body is too large is refused before it is read.
+TEST_F(SyncProtocolTest, TheHeadSettlesKeysAndAnnouncedSizesBeforeTheBody) {
+  const std::string good = bearer(key_);
+  const std::string bad = bearer(generateSyncKey());
+  const struct {
+    const char* name;
+    const char* method;
+    std::string authorization;
+    std::optional<std::uint64_t> announcedBytes;
+    std::optional<int> status;  // nothing: the body is to be read
+    KeyCheck keyCheck;
+  } cases[] = {
+      {"a wrong key with a huge body", "PUT", bad, 1ULL << 40, 401, KeyCheck::Refused},
+      {"the key with a body over the limit", "PUT", good, MAX_BODY + 1, 413, KeyCheck::Accepted},
+      {"the key with a body at the limit", "PUT", good, MAX_BODY, std::nullopt, KeyCheck::Accepted},
+      {"the key with a chunked body", "PUT", good, std::nullopt, std::nullopt, KeyCheck::Accepted},
+      {"a fetch with the key", "GET", good, std::nullopt, std::nullopt, KeyCheck::Accepted},
+  };
+  for (const auto& c : cases) {
+    const HeadDecision head = decideSyncHead(
+        *store_, {.method = c.method, .path = SYNC_PATH, .authorization = c.authorization, .announcedBodyBytes = c.announcedBytes},
+        MAX_BODY);
+    ASSERT_EQ(head.response.has_value(), c.status.has_value()) << c.name;
+    if (c.status) {
+      EXPECT_EQ(head.response->status, *c.status) << c.name;
+      EXPECT_EQ(head.response->keyCheck, c.keyCheck) << c.name;
+    }
+  }
+}
+
 }  // namespace

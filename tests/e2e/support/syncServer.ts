@@ -62,6 +62,10 @@ export interface SyncServer {
 
 export interface StartSyncServerOptions {
   maxBodyBytes?: number;
+  /** Further `serve` options, e.g. short time limits. */
+  serveArgs?: string[];
+  /** Runs the server under this descriptor limit (RLIMIT_NOFILE, via prlimit). */
+  descriptorLimit?: number;
 }
 
 function makeCertificate(dir: string): { certificatePath: string; privateKeyPath: string } {
@@ -121,7 +125,13 @@ export async function startSyncServer(options: StartSyncServerOptions = {}): Pro
     const args = ['serve', '--database', databasePath, '--certificate', certificatePath, '--private-key', privateKeyPath,
       '--address', '127.0.0.1', '--port', String(port)];
     if (options.maxBodyBytes !== undefined) args.push('--max-body-bytes', String(options.maxBodyBytes));
-    child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    args.push(...(options.serveArgs ?? []));
+    // prlimit sets the limit and then becomes the server (exec), so the PID is the server's.
+    child = options.descriptorLimit === undefined
+      ? spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] })
+      : spawn('prlimit', [`--nofile=${options.descriptorLimit}:${options.descriptorLimit}`, '--', binary, ...args], {
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
     origin = await waitForListening(child);
     port = Number(new URL(origin).port);
   };
