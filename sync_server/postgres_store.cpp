@@ -126,7 +126,7 @@ std::string trimmed(const char* message) {
   return text;
 }
 
-// Rolls back an open transaction unless it was committed.
+// A transaction that has begun: rolled back unless it was committed.
 class Transaction {
  public:
   explicit Transaction(pg_conn* conn) : conn_(conn) {}
@@ -136,11 +136,6 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  StoreStatus begin() {
-    const StoreStatus status = Result(PQexec(conn_, "BEGIN")).status();
-    open_ = status == StoreStatus::Ok;
-    return status;
-  }
   // With synchronous_commit on, COMMIT answers once the commit is flushed.
   StoreStatus commit() {
     const StoreStatus status = Result(PQexec(conn_, "COMMIT")).status();
@@ -150,7 +145,7 @@ class Transaction {
 
  private:
   pg_conn* conn_;
-  bool open_ = false;
+  bool open_ = true;
 };
 
 }  // namespace
@@ -203,17 +198,23 @@ pg_conn* PostgresStore::connection() {
   return connect();
 }
 
-StoreStatus PostgresStore::addAccount(const KeyHash& keyHash) {
+PGresult* PostgresStore::runStandalone(const std::function<PGresult*(pg_conn*)>& run) {
   pg_conn* conn = connection();
-  if (!conn) return StoreStatus::Failed;
+  if (!conn) return nullptr;
+  PGresult* result = run(conn);
+  if (PQresultStatus(result) != PGRES_FATAL_ERROR || PQstatus(conn) != CONNECTION_BAD) return result;
+  PQclear(result);
+  conn = connect();
+  return conn ? run(conn) : nullptr;
+}
+
+StoreStatus PostgresStore::addAccount(const KeyHash& keyHash) {
   const std::string tag = makeEntityTag(0, "null");
-  return Result(Values().bytes(keyHash).bytes(tag).run(conn, "add")).status();
+  return Result(runStandalone([&](pg_conn* conn) { return Values().bytes(keyHash).bytes(tag).run(conn, "add"); })).status();
 }
 
 StoreResult<AccountId> PostgresStore::findAccount(const KeyHash& keyHash) {
-  pg_conn* conn = connection();
-  if (!conn) return {StoreStatus::Failed};
-  Result found(Values().bytes(keyHash).run(conn, "find"));
+  Result found(runStandalone([&](pg_conn* conn) { return Values().bytes(keyHash).run(conn, "find"); }));
   if (!found.ok()) return {found.status()};
   if (found.rows() == 0) return {StoreStatus::NotFound};
   // The index found the row by its hash; the final word is a comparison whose
@@ -226,9 +227,7 @@ StoreResult<AccountId> PostgresStore::findAccount(const KeyHash& keyHash) {
 }
 
 StoreResult<StoredState> PostgresStore::read(AccountId account) {
-  pg_conn* conn = connection();
-  if (!conn) return {StoreStatus::Failed};
-  Result found(Values().integer(account).run(conn, "read"));
+  Result found(runStandalone([&](pg_conn* conn) { return Values().integer(account).run(conn, "read"); }));
   if (!found.ok()) return {found.status()};
   if (found.rows() == 0) return {StoreStatus::NotFound};
   return {StoreStatus::Ok, StoredState{std::string(found.bytes(0, 0)), std::string(found.bytes(0, 1))}};
@@ -240,8 +239,13 @@ std::vector<StoreResult<StoredState>> PostgresStore::saveAll(std::span<const Sav
     for (auto& result : results) result = {status};
     return std::move(results);
   };
-  pg_conn* conn = connection();
-  if (!conn) return failAll(StoreStatus::Failed);
+  // BEGIN alone may be sent again on a fresh connection: nothing of the
+  // transaction has happened yet.
+  if (const StoreStatus status = Result(runStandalone([](pg_conn* conn) { return PQexec(conn, "BEGIN"); })).status();
+      status != StoreStatus::Ok) {
+    return failAll(status);
+  }
+  pg_conn* conn = conn_;
 
   const auto lookup = [&](AccountId account) -> StoreResult<StoredTag> {
     Result locked(Values().integer(account).run(conn, "lock"));
@@ -255,7 +259,6 @@ std::vector<StoreResult<StoredState>> PostgresStore::saveAll(std::span<const Sav
   };
 
   Transaction transaction(conn);
-  if (const StoreStatus status = transaction.begin(); status != StoreStatus::Ok) return failAll(status);
   std::vector<AccountId> accounts;
   for (const SaveRequest& request : requests) accounts.push_back(request.account);
   std::sort(accounts.begin(), accounts.end());
@@ -272,9 +275,7 @@ std::vector<StoreResult<StoredState>> PostgresStore::saveAll(std::span<const Sav
 }
 
 StoreResult<std::vector<AccountSummary>> PostgresStore::listAccounts() {
-  pg_conn* conn = connection();
-  if (!conn) return {StoreStatus::Failed};
-  Result listed(Values().run(conn, "list"));
+  Result listed(runStandalone([](pg_conn* conn) { return Values().run(conn, "list"); }));
   if (!listed.ok()) return {listed.status()};
   std::vector<AccountSummary> accounts;
   for (int row = 0; row < listed.rows(); ++row) {
@@ -287,9 +288,7 @@ StoreResult<std::vector<AccountSummary>> PostgresStore::listAccounts() {
 }
 
 StoreStatus PostgresStore::removeAccount(AccountId account) {
-  pg_conn* conn = connection();
-  if (!conn) return StoreStatus::Failed;
-  Result removed(Values().integer(account).run(conn, "remove"));
+  Result removed(runStandalone([&](pg_conn* conn) { return Values().integer(account).run(conn, "remove"); }));
   if (!removed.ok()) return removed.status();
   return std::string_view(removed.command()) == "0" ? StoreStatus::NotFound : StoreStatus::Ok;
 }

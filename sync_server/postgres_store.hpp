@@ -7,16 +7,20 @@
 // synchronous_commit on: a save returns only after the database has flushed
 // its commit, and of two saves under one tag that reach different processes
 // the second sees the first's tag and fails. Locks held longer than
-// LOCK_TIMEOUT answer Busy. A lost connection fails the call under way and is
-// opened again on the next one. Statements are prepared once per connection
+// LOCK_TIMEOUT answer Busy. A connection found lost (the database restarted)
+// is opened again and a statement outside a transaction sent once more; a
+// save whose connection is lost after its transaction began fails (the
+// device may retry), since whether its commit happened cannot be known. Statements are prepared once per connection
 // with bound values; notices of the database never reach the output.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "sync_store.hpp"
 
 struct pg_conn;
+struct pg_result;
 
 namespace kelo::sync {
 
@@ -43,6 +47,10 @@ class PostgresStore final : public StoreBackend {
   // (the reason in `lastError_`).
   pg_conn* connection();
   pg_conn* connect();
+  // Runs one statement outside a transaction (or BEGIN) on a usable
+  // connection, again on a fresh one when the first turns out to be lost.
+  // Null when no connection can be had.
+  pg_result* runStandalone(const std::function<pg_result*(pg_conn*)>& run);
 
   std::string address_;
   pg_conn* conn_ = nullptr;

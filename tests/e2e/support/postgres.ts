@@ -44,6 +44,8 @@ export interface TestPostgres {
   uri(database: string): string;
   /** Creates an empty database and answers its URI. */
   createDatabase(name: string): string;
+  /** Stops the server (ending every connection) and starts it again on the same port. */
+  restart(): void;
   stop(): Promise<void>;
 }
 
@@ -52,13 +54,16 @@ export async function startPostgres(): Promise<TestPostgres> {
   const owner = clusterOwner();
   const dir = mkdtempSync(path.join(tmpdir(), 'kelo-postgres-'));
   const dataDir = path.join(dir, 'data');
+  const logFile = path.join(dir, 'server.log');
   mkdirSync(dataDir, { mode: 0o700 });
   if (owner) for (const p of [dir, dataDir]) chownSync(p, owner.uid, owner.gid);
   const asOwner = (program: string, args: string[]) => {
     const [command, commandArgs] = owner
       ? ['runuser', ['-u', owner.name, '--', path.join(bin, program), ...args]]
       : [path.join(bin, program), args];
-    return execFileSync(command, commandArgs, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], cwd: dir });
+    // The server writes to its log file (-l), never to these pipes, which
+    // would otherwise stay open as long as it runs.
+    return execFileSync(command, commandArgs, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], cwd: dir, timeout: 180_000 });
   };
 
   try {
@@ -78,7 +83,7 @@ export async function startPostgres(): Promise<TestPostgres> {
       '-c max_connections=50', '-c shared_buffers=16MB',
     ].join(' ');
     try {
-      asOwner('pg_ctl', ['-D', dataDir, '-l', path.join(dir, 'server.log'), '-w', '-t', '120', '-o', settings, 'start']);
+      asOwner('pg_ctl', ['-D', dataDir, '-l', logFile, '-w', '-t', '120', '-o', settings, 'start']);
       port = candidate;
     } catch (error) {
       lastError = error;
@@ -98,6 +103,9 @@ export async function startPostgres(): Promise<TestPostgres> {
         stdio: ['ignore', 'pipe', 'pipe'],
       });
       return uri(name);
+    },
+    restart: () => {
+      asOwner('pg_ctl', ['-D', dataDir, '-l', logFile, '-m', 'fast', '-w', '-t', '120', 'restart']);
     },
     stop: async () => {
       try {

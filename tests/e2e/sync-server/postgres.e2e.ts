@@ -76,12 +76,37 @@ describe('kelo-sync-server, two processes on one PostgreSQL database', () => {
 
       // The surviving process serves the last acknowledged state or the one
       // save that was under way, never an older one.
-      const stored = await second.request({ key: first.key });
+      let stored = await second.request({ key: first.key });
       expectNothingAcknowledgedLost(stored, outcome);
-      const next = await second.request({ method: 'PUT', key: first.key, ifMatch: stored.etag, body: snapshot('FR', { round }) });
+      const saveOver = (etag: string | undefined) =>
+        second.request({ method: 'PUT', key: first.key, ifMatch: etag, body: snapshot('FR', { round }) });
+      let next = await saveOver(stored.etag);
+      if (next.status === 412) {
+        // The killed process had sent its COMMIT: the database finishes it
+        // without the process, possibly after the read above. Only the save
+        // that was under way can land so late.
+        stored = await second.request({ key: first.key });
+        expect(stored.body).toBe(outcome.sent.at(-1));
+        next = await saveOver(stored.etag);
+      }
       expect(next.status).toBe(200);
       await first.restart();
       expect((await first.request({ key: first.key })).body).toBe(next.body);
     }
+  });
+
+  it('answers at once again after the database has restarted under it', async () => {
+    const before = await first.request({ key: first.key });
+    postgres.restart();
+    // Every connection of both processes was cut; each finds out on its next
+    // statement, opens a new one and answers as if nothing had happened.
+    for (const server of [first, second]) {
+      const seen = await server.request({ key: first.key });
+      expect([seen.status, seen.body, seen.etag]).toEqual([200, before.body, before.etag]);
+    }
+    postgres.restart();
+    const saved = await second.request({ method: 'PUT', key: first.key, ifMatch: before.etag, body: snapshot('IT') });
+    expect(saved.status).toBe(200);
+    expect((await first.request({ key: first.key })).body).toBe(snapshot('IT'));
   });
 });
