@@ -15,6 +15,19 @@ namespace kelo::sync {
 namespace {
 
 constexpr const char* LOCK_TIMEOUT = "5s";
+// A statement that runs longer (a database that hangs) is cancelled and
+// answered as Busy rather than holding its thread for good.
+constexpr const char* STATEMENT_TIMEOUT = "30s";
+
+// A connection to a database that stops answering is given up after these,
+// unless the address sets them itself: the address is read after them, so
+// its own values win.
+pg_conn* openConnection(const std::string& address) {
+  const char* const keywords[] = {"connect_timeout", "keepalives", "keepalives_idle", "keepalives_interval",
+                                  "keepalives_count", "tcp_user_timeout", "dbname", nullptr};
+  const char* const values[] = {"10", "1", "30", "10", "3", "30000", address.c_str(), nullptr};
+  return PQconnectdbParams(keywords, values, 1);
+}
 
 // Created once per database; the advisory lock keeps two processes that
 // start together from racing on the catalogue.
@@ -153,7 +166,7 @@ class Transaction {
 PostgresStore::PostgresStore(std::string address) : address_(std::move(address)) {
   // The table first, on a connection of its own: statements are prepared
   // against it.
-  pg_conn* setup = PQconnectdb(address_.c_str());
+  pg_conn* setup = openConnection(address_);
   bool ready = PQstatus(setup) == CONNECTION_OK;
   if (ready) {
     PQsetNoticeProcessor(setup, [](void*, const char*) {}, nullptr);
@@ -169,7 +182,7 @@ PostgresStore::~PostgresStore() { PQfinish(conn_); }
 
 pg_conn* PostgresStore::connect() {
   PQfinish(conn_);
-  conn_ = PQconnectdb(address_.c_str());
+  conn_ = openConnection(address_);
   if (PQstatus(conn_) != CONNECTION_OK) {
     lastError_ = trimmed(PQerrorMessage(conn_));
     PQfinish(conn_);
@@ -178,8 +191,8 @@ pg_conn* PostgresStore::connect() {
   }
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   // The durability promise holds whatever the database's own default is.
-  const std::string settings =
-      std::string("SET synchronous_commit TO on; SET lock_timeout TO '") + LOCK_TIMEOUT + "'";
+  const std::string settings = std::string("SET synchronous_commit TO on; SET lock_timeout TO '") + LOCK_TIMEOUT +
+                               "'; SET statement_timeout TO '" + STATEMENT_TIMEOUT + "'";
   bool ready = Result(PQexec(conn_, settings.c_str())).ok();
   for (const PreparedStatement& statement : STATEMENTS) {
     if (!ready) break;

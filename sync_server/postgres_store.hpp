@@ -6,12 +6,16 @@
 // each other in a circle), compares the tag under that lock and commits with
 // synchronous_commit on: a save returns only after the database has flushed
 // its commit, and of two saves under one tag that reach different processes
-// the second sees the first's tag and fails. Locks held longer than
-// LOCK_TIMEOUT answer Busy. A connection found lost (the database restarted)
-// is opened again and a statement outside a transaction sent once more; a
-// save whose connection is lost after its transaction began fails (the
-// device may retry), since whether its commit happened cannot be known. Statements are prepared once per connection
-// with bound values; notices of the database never reach the output.
+// the second sees the first's tag and fails.
+//
+// Locks held longer than LOCK_TIMEOUT and statements running longer than
+// STATEMENT_TIMEOUT answer Busy; a database that stops answering is given up
+// through TCP keepalives. A connection found lost (the database restarted) is
+// opened again and a statement outside a transaction sent once more; a save
+// whose connection is lost after its transaction began fails (the device may
+// retry), since whether its commit happened cannot be known. Statements are
+// prepared once per connection with bound values; notices of the database
+// never reach the output.
 #pragma once
 
 #include <functional>
