@@ -26,6 +26,14 @@ KeyHash hashSyncKey(std::string_view key) {
   return hash;
 }
 
+std::string keyHashHex(const KeyHash& hash) {
+  std::array<char, sizeof(KeyHash) * 2 + 1> text{};
+  sodium_bin2hex(text.data(), text.size(), hash.data(), hash.size());
+  return std::string(text.data());
+}
+
+std::string keyIdOf(const KeyHash& hash) { return keyHashHex(hash).substr(0, 12); }
+
 std::optional<std::string_view> bearerKeyOf(std::string_view authorization) {
   constexpr std::string_view scheme = "bearer";
   if (authorization.size() <= scheme.size() || authorization[scheme.size()] != ' ') return std::nullopt;

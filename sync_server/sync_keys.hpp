@@ -17,6 +17,13 @@ std::string generateSyncKey();
 
 KeyHash hashSyncKey(std::string_view key);
 
+// The hash in lower-case hex (64 digits).
+std::string keyHashHex(const KeyHash& hash);
+
+// How key management names a key: the first 12 hex digits of its hash. It
+// tells keys apart without revealing anything of the key itself.
+std::string keyIdOf(const KeyHash& hash);
+
 // The key of an "Authorization: Bearer <key>" field value; nothing for any
 // other scheme or an empty key.
 std::optional<std::string_view> bearerKeyOf(std::string_view authorization);

@@ -1,177 +1,54 @@
 #include "sync_store.hpp"
 
-#include <stdexcept>
-
-#include <sodium.h>
-#include <sqlite3.h>
-
-#include "entity_tag.hpp"
+#include "postgres_store.hpp"
+#include "sqlite_store.hpp"
 
 namespace kelo::sync {
+
+bool isPostgresAddress(std::string_view database) {
+  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+}
+
+std::string redactedDatabaseAddress(std::string_view database) {
+  std::string text(database);
+  if (!isPostgresAddress(text)) return text;
+  // "scheme://user:password@host…": the password sits between the first ':'
+  // after the scheme and the last '@' before the path.
+  const std::size_t authority = text.find("://") + 3;
+  const std::size_t authorityEnd = std::min(text.find_first_of("/?", authority), text.size());
+  const std::size_t at = text.rfind('@', authorityEnd);
+  if (at != std::string::npos && at >= authority) {
+    const std::size_t colon = text.find(':', authority);
+    if (colon < at) text.replace(colon + 1, at - colon - 1, "***");
+  }
+  // "…?password=…&…" in the query.
+  for (std::size_t at = text.find("password="); at != std::string::npos; at = text.find("password=", at + 1)) {
+    if (at == 0 || (text[at - 1] != '?' && text[at - 1] != '&')) continue;
+    const std::size_t start = at + 9;
+    const std::size_t end = std::min(text.find('&', start), text.size());
+    text.replace(start, end - start, "***");
+  }
+  return text;
+}
+
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 5000;
-
-constexpr const char* SCHEMA = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-  id         INTEGER PRIMARY KEY,
-  key_hash   BLOB    NOT NULL UNIQUE,
-  created_at TEXT    NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now')),
-  revision   INTEGER NOT NULL,
-  state      TEXT    NOT NULL,
-  etag       TEXT    NOT NULL
-);
-)sql";
-
-StoreStatus statusOf(int code) {
-  switch (code & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_DONE:
-    case SQLITE_ROW:
-      return StoreStatus::Ok;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return StoreStatus::Busy;
-    default:
-      return StoreStatus::Failed;
-  }
+std::unique_ptr<StoreBackend> openBackend(const std::string& database) {
+  if (isPostgresAddress(database)) return std::make_unique<PostgresStore>(database);
+  return std::make_unique<SqliteStore>(database);
 }
-
-// One prepared statement, finalized on every path out.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { prepareCode_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool prepared() const { return prepareCode_ == SQLITE_OK; }
-  int prepareCode() const { return prepareCode_; }
-
-  void bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
-  void bind(int index, std::string_view text) {
-    sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  }
-  void bind(int index, const KeyHash& hash) {
-    sqlite3_bind_blob(stmt_, index, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
-  }
-
-  int step() { return sqlite3_step(stmt_); }
-  // Makes the statement ready to run again with new values.
-  void reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-
-  std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
-  std::string text(int column) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
-  }
-  std::string_view blob(int column) {
-    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-    return {data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int prepareCode_ = SQLITE_ERROR;
-};
-
-// Runs a query that finds one row or none: Ok with the row ready to read,
-// NotFound without one. Binding to a statement that failed to prepare is
-// harmless (SQLite refuses it), so callers bind before asking.
-StoreStatus stepToRow(Statement& statement) {
-  if (!statement.prepared()) return statusOf(statement.prepareCode());
-  const int code = statement.step();
-  if (code == SQLITE_ROW) return StoreStatus::Ok;
-  if (code == SQLITE_DONE) return StoreStatus::NotFound;
-  return statusOf(code);
-}
-
-// Rolls back an open transaction unless it was committed.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db) {}
-  ~Transaction() {
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  // BEGIN IMMEDIATE takes the write lock at once, so the read of the current
-  // tag and the write of the new state see no other writer in between.
-  StoreStatus begin() {
-    const StoreStatus status = statusOf(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-    open_ = status == StoreStatus::Ok;
-    return status;
-  }
-  StoreStatus commit() {
-    const StoreStatus status = statusOf(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
-    if (status == StoreStatus::Ok) open_ = false;
-    return status;
-  }
-
- private:
-  sqlite3* db_;
-  bool open_ = false;
-};
 
 }  // namespace
 
-SyncStore::SyncStore(const std::string& path) {
-  const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (code != SQLITE_OK) {
-    const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw std::runtime_error("cannot open " + path + ": " + reason);
-  }
-  sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
-  // WAL with synchronous=FULL: every commit is on disk before it returns.
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", SCHEMA}) {
-    if (execute(sql) != StoreStatus::Ok) {
-      const std::string reason = sqlite3_errmsg(db_);
-      sqlite3_close(db_);
-      db_ = nullptr;
-      throw std::runtime_error("cannot use " + path + ": " + reason);
-    }
-  }
-}
+SyncStore::SyncStore(const std::string& database) : backend_(openBackend(database)) {}
 
-SyncStore::~SyncStore() { sqlite3_close(db_); }
+SyncStore::~SyncStore() = default;
 
-StoreStatus SyncStore::execute(const char* sql) {
-  return statusOf(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
-}
+StoreStatus SyncStore::addAccount(const KeyHash& keyHash) { return backend_->addAccount(keyHash); }
 
-StoreStatus SyncStore::addAccount(const KeyHash& keyHash) {
-  Statement insert(db_, "INSERT INTO accounts (key_hash, revision, state, etag) VALUES (?1, 0, 'null', ?2)");
-  if (!insert.prepared()) return statusOf(insert.prepareCode());
-  insert.bind(1, keyHash);
-  insert.bind(2, makeEntityTag(0, "null"));
-  return statusOf(insert.step());
-}
+StoreResult<AccountId> SyncStore::findAccount(const KeyHash& keyHash) { return backend_->findAccount(keyHash); }
 
-StoreResult<AccountId> SyncStore::findAccount(const KeyHash& keyHash) {
-  Statement select(db_, "SELECT id, key_hash FROM accounts WHERE key_hash = ?1");
-  select.bind(1, keyHash);
-  if (const StoreStatus status = stepToRow(select); status != StoreStatus::Ok) return {status};
-  // The index found the row by its hash; the final word is a comparison whose
-  // time does not depend on where the bytes differ.
-  const std::string_view stored = select.blob(1);
-  if (stored.size() != keyHash.size() || sodium_memcmp(stored.data(), keyHash.data(), keyHash.size()) != 0) {
-    return {StoreStatus::NotFound};
-  }
-  return {StoreStatus::Ok, select.integer(0)};
-}
-
-StoreResult<StoredState> SyncStore::read(AccountId account) {
-  Statement select(db_, "SELECT state, etag FROM accounts WHERE id = ?1");
-  select.bind(1, account);
-  if (const StoreStatus status = stepToRow(select); status != StoreStatus::Ok) return {status};
-  return {StoreStatus::Ok, StoredState{select.text(0), select.text(1)}};
-}
+StoreResult<StoredState> SyncStore::read(AccountId account) { return backend_->read(account); }
 
 StoreResult<StoredState> SyncStore::save(AccountId account, std::string_view ifMatch, std::string_view bytes) {
   const SaveRequest request{account, std::string(ifMatch), std::string(bytes)};
@@ -179,47 +56,11 @@ StoreResult<StoredState> SyncStore::save(AccountId account, std::string_view ifM
 }
 
 std::vector<StoreResult<StoredState>> SyncStore::saveAll(std::span<const SaveRequest> requests) {
-  std::vector<StoreResult<StoredState>> results(requests.size());
-  const auto failAll = [&](StoreStatus status) {
-    for (auto& result : results) result = {status};
-    return std::move(results);
-  };
-
-  Transaction transaction(db_);
-  if (const StoreStatus status = transaction.begin(); status != StoreStatus::Ok) return failAll(status);
-  Statement select(db_, "SELECT revision, etag FROM accounts WHERE id = ?1");
-  Statement update(db_, "UPDATE accounts SET revision = ?1, state = ?2, etag = ?3 WHERE id = ?4");
-  if (!update.prepared()) return failAll(statusOf(update.prepareCode()));
-
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    const SaveRequest& request = requests[i];
-    select.reset();
-    select.bind(1, request.account);
-    const StoreStatus found = stepToRow(select);
-    if (found == StoreStatus::NotFound) {
-      results[i] = {StoreStatus::NotFound};
-      continue;
-    }
-    if (found != StoreStatus::Ok) return failAll(found);
-    // Earlier saves of the same batch have already moved the tag on, so of
-    // two saves made under one tag only the first goes through.
-    if (!ifMatchNames(request.ifMatch, select.text(1))) {
-      results[i] = {StoreStatus::TagMismatch};
-      continue;
-    }
-    const std::int64_t revision = select.integer(0) + 1;
-    StoredState now{request.bytes, makeEntityTag(revision, request.bytes)};
-    update.reset();
-    update.bind(1, revision);
-    update.bind(2, now.bytes);
-    update.bind(3, now.entityTag);
-    update.bind(4, request.account);
-    if (const StoreStatus status = statusOf(update.step()); status != StoreStatus::Ok) return failAll(status);
-    results[i] = {StoreStatus::Ok, std::move(now)};
-  }
-  select.reset();
-  if (const StoreStatus status = transaction.commit(); status != StoreStatus::Ok) return failAll(status);
-  return results;
+  return backend_->saveAll(requests);
 }
+
+StoreResult<std::vector<AccountSummary>> SyncStore::listAccounts() { return backend_->listAccounts(); }
+
+StoreStatus SyncStore::removeAccount(AccountId account) { return backend_->removeAccount(account); }
 
 }  // namespace kelo::sync

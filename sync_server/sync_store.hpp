@@ -1,14 +1,20 @@
-// The server's storage: one SQLite database holding, per sync key, the hash of
-// the key and the one stored state with its revision and entity tag.
+// The server's storage: per sync key, the hash of the key and the one stored
+// state with its revision and entity tag.
 //
-// The database runs in WAL mode with synchronous commits, so a save has
-// reached the disk when save() returns, and a crash at any moment leaves
-// either the previous or the new state, each with its own tag. Every
-// statement is prepared with bound values. Not thread-safe: one thread uses
-// one SyncStore; other processes (add-key) may use the same file at once.
+// `SyncStore` is what the protocol and the HTTP layer hold; the database
+// address given to it picks the backend behind it:
+//   - a file path: one SQLite file (the default, for one household);
+//   - "postgresql://…" or "postgres://…": a PostgreSQL database that several
+//     server processes may share (see postgres_store.hpp).
+// Both keep the same promises: save() and saveAll() return only after their
+// transaction has committed (the state is on disk), and of several saves made
+// under one tag exactly one goes through, also when they come from different
+// processes. Not thread-safe: one thread uses one SyncStore; other threads
+// and processes open their own on the same database.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,8 +22,6 @@
 #include <vector>
 
 #include "sync_keys.hpp"
-
-struct sqlite3;
 
 namespace kelo::sync {
 
@@ -32,8 +36,8 @@ enum class StoreStatus {
   Ok,
   TagMismatch,  // save(): the If-Match value does not name the stored state
   NotFound,     // the account does not exist (any more)
-  Busy,         // another process holds the write lock for too long
-  Failed,       // the database refused (I/O error, full disk, corruption)
+  Busy,         // another writer holds the lock for too long
+  Failed,       // the database refused (I/O error, full disk, lost connection)
 };
 
 struct SaveRequest {
@@ -48,11 +52,39 @@ struct StoreResult {
   T value{};
 };
 
+// One account as key management shows it: never the key, only its hash.
+struct AccountSummary {
+  AccountId account = 0;
+  KeyHash keyHash{};
+  std::string createdAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+};
+
+// What one kind of database does for SyncStore. Every call runs on the
+// thread that owns the store and blocks until the database has answered.
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+  virtual StoreStatus addAccount(const KeyHash& keyHash) = 0;
+  virtual StoreResult<AccountId> findAccount(const KeyHash& keyHash) = 0;
+  virtual StoreResult<StoredState> read(AccountId account) = 0;
+  // In one transaction, in order; see SyncStore::saveAll.
+  virtual std::vector<StoreResult<StoredState>> saveAll(std::span<const SaveRequest> requests) = 0;
+  virtual StoreResult<std::vector<AccountSummary>> listAccounts() = 0;
+  // Removes the account and its stored state; NotFound when there is none.
+  virtual StoreStatus removeAccount(AccountId account) = 0;
+};
+
+// True for the addresses that name a PostgreSQL database.
+bool isPostgresAddress(std::string_view database);
+
+// The address with any password in it replaced by "***", for messages.
+std::string redactedDatabaseAddress(std::string_view database);
+
 class SyncStore {
  public:
   // Opens or creates the database and its schema. Throws std::runtime_error
-  // with SQLite's description when the file cannot be used.
-  explicit SyncStore(const std::string& path);
+  // with the database's description (never a password) when it cannot be used.
+  explicit SyncStore(const std::string& database);
   ~SyncStore();
   SyncStore(const SyncStore&) = delete;
   SyncStore& operator=(const SyncStore&) = delete;
@@ -75,9 +107,14 @@ class SyncStore {
   // transaction fails, every save fails with it and nothing is stored.
   std::vector<StoreResult<StoredState>> saveAll(std::span<const SaveRequest> requests);
 
+  // Every account, oldest first.
+  StoreResult<std::vector<AccountSummary>> listAccounts();
+
+  // Removes the account and, with it, its stored state.
+  StoreStatus removeAccount(AccountId account);
+
  private:
-  StoreStatus execute(const char* sql);
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<StoreBackend> backend_;
 };
 
 }  // namespace kelo::sync

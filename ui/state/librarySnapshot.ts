@@ -2,6 +2,7 @@
 // any of it may replace the library. The server is outside the program, so
 // its answer is checked as a whole: one bad track rejects the snapshot.
 import { YOUTUBE_THUMBNAIL_BASE } from '../catalog/endpoints';
+import { videoThumbnailUrl } from '../catalog/youtubeIds';
 import type { Playlist, Track } from './track';
 import { FALLBACK_THUMB } from './track';
 
@@ -61,4 +62,40 @@ export function isValidSnapshot(value: unknown): value is LibrarySnapshot {
     Array.isArray(value.playlists) &&
     value.playlists.every(isValidPlaylist)
   );
+}
+
+/**
+ * The copy of a track that a save sends. The rules above accept artwork only
+ * on YouTube's thumbnail host, but the library holds tracks with other
+ * artwork: an artist page gives each song the catalogue's own picture, a Data
+ * API answer may name any address, and stored lists may hold a cover address
+ * of an older version. A YouTube track then carries the thumbnail of its
+ * video, any other track the program's icon, so the server takes the state.
+ * A track no artwork can make acceptable (a source the rules refuse, such as
+ * "commons") yields null: sent, it would make the server refuse the whole
+ * library.
+ */
+export function sendableTrack(track: Track): Track | null {
+  // Stored lists are not checked on load, so the record may be anything a
+  // Track is not declared to be (no thumb, a source of null).
+  const stored: unknown = track;
+  if (isValidTrack(stored)) return track;
+  const thumb = track.source === undefined ? videoThumbnailUrl(track.id) : FALLBACK_THUMB;
+  const mended = { ...track, thumb };
+  return isValidTrack(mended) ? mended : null;
+}
+
+function sendableTracks(tracks: Track[]): Track[] {
+  return tracks.flatMap((track) => sendableTrack(track) ?? []);
+}
+
+/** The snapshot as a save sends it: every track in the form the rules accept; the library itself is not changed. */
+export function sendableSnapshot(snapshot: LibrarySnapshot): LibrarySnapshot {
+  return {
+    version: 1,
+    favs: sendableTracks(snapshot.favs),
+    recent: sendableTracks(snapshot.recent),
+    playlists: snapshot.playlists.map((playlist) => ({ ...playlist, tracks: sendableTracks(playlist.tracks) })),
+    region: snapshot.region,
+  };
 }

@@ -2,7 +2,7 @@
 // between a click and the new status line happens here, with the network, the
 // confirmation and the library reached through `SyncEnv`, so the rules can be
 // run against a real server without a window.
-import { isValidSnapshot, type LibrarySnapshot } from './librarySnapshot';
+import { isValidSnapshot, sendableSnapshot, type LibrarySnapshot } from './librarySnapshot';
 
 export const SYNC_PATH = '/api/sync';
 
@@ -38,7 +38,7 @@ export interface SyncRequest {
   /** The ETag of the server state last seen; empty before the first successful fetch. */
   serverTag: string;
   save: boolean;
-  /** The library state at the moment of the click; sent by a save. */
+  /** The library state at the moment of the click; a save sends its sendable form (`sendableSnapshot`). */
   snapshot: LibrarySnapshot;
 }
 
@@ -85,7 +85,7 @@ async function exchange(request: SyncRequest, env: SyncEnv): Promise<SyncOutcome
   const response = await env.fetch(url, {
     method: request.save ? 'PUT' : 'GET',
     headers,
-    body: request.save ? JSON.stringify(request.snapshot) : undefined,
+    body: request.save ? JSON.stringify(sendableSnapshot(request.snapshot)) : undefined,
     cache: 'no-store',
     signal: env.signal,
   });

@@ -4,7 +4,7 @@
 // PID. `request()` talks to it over HTTPS, trusting only that certificate.
 // A page or the real app that is to reach it must trust `certificatePem` (or
 // be told to accept it for 127.0.0.1) and type `origin` as the address.
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { execFileSync, spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpsRequest, Agent } from 'node:https';
 import { tmpdir } from 'node:os';
@@ -47,6 +47,7 @@ export interface SyncServer {
   /** PEM of the throwaway certificate, for clients that must trust it. */
   certificatePem: string;
   certificatePath: string;
+  /** The SQLite file, or the PostgreSQL URI the server was given. */
   databasePath: string;
   pid: number;
   /** A further key for the same server (a second account). */
@@ -66,6 +67,31 @@ export interface StartSyncServerOptions {
   serveArgs?: string[];
   /** Runs the server under this descriptor limit (RLIMIT_NOFILE, via prlimit). */
   descriptorLimit?: number;
+  /** A database to use instead of a fresh SQLite file (e.g. a postgresql:// URI shared with other processes). */
+  database?: string;
+  /** The key to hand out instead of a new one (one already in `database`). */
+  key?: string;
+}
+
+export interface CommandResult {
+  status: number | null;
+  stdout: string;
+  stderr: string;
+}
+
+/** Runs one command of the built server (add-key, list-keys, remove-key, …) to its end. */
+export function syncServerCommand(args: string[]): CommandResult {
+  const result = spawnSync(syncServerBinary(), args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: 60_000 });
+  return { status: result.status, stdout: result.stdout, stderr: result.stderr };
+}
+
+/** A new key in the database, as add-key prints it, with the id it reports. */
+export function addSyncKey(database: string): { key: string; id: string } {
+  const result = syncServerCommand(['add-key', '--database', database]);
+  if (result.status !== 0) throw new Error(`add-key failed: ${result.stderr}`);
+  const id = /key id ([0-9a-f]+)/.exec(result.stderr)?.[1];
+  if (!id) throw new Error(`add-key reported no id: ${result.stderr}`);
+  return { key: result.stdout.trim(), id };
 }
 
 function makeCertificate(dir: string): { certificatePath: string; privateKeyPath: string } {
@@ -114,9 +140,9 @@ export async function startSyncServer(options: StartSyncServerOptions = {}): Pro
   const dir = mkdtempSync(path.join(tmpdir(), 'kelo-sync-server-'));
   const { certificatePath, privateKeyPath } = makeCertificate(dir);
   const certificatePem = readFileSync(certificatePath, 'utf8');
-  const databasePath = path.join(dir, 'sync.db');
-  const addKey = () => execFileSync(binary, ['add-key', '--database', databasePath], { encoding: 'utf8' }).trim();
-  const key = addKey();
+  const databasePath = options.database ?? path.join(dir, 'sync.db');
+  const addKey = () => addSyncKey(databasePath).key;
+  const key = options.key ?? addKey();
 
   let port = 0;
   let child: ChildProcess;

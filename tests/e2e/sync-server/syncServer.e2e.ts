@@ -2,6 +2,7 @@
 // devices hold with it, what it refuses, racing saves, and a crash mid-save.
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { expectNothingAcknowledgedLost, saveUntilKilled } from '../support/saveStream';
 import { startSyncServer, type SyncServer } from '../support/syncServer';
 
 const MAX_BODY_BYTES = 64 * 1024;
@@ -130,47 +131,19 @@ describe('kelo-sync-server killed during a stream of saves', () => {
     const server = await startSyncServer();
     try {
       for (let round = 0; round < 4; round++) {
-        let { etag } = await server.request({ key: server.key });
-        let acknowledged: { body: string; etag: string | undefined } | undefined;
-        let acknowledgedCount = 0;
-        const sent: string[] = [];
-        let stop = false;
-        const stream = (async () => {
-          for (let i = 0; !stop; i++) {
-            const body = snapshot(i % 2 ? 'DE' : 'AT', { round, i, filler: 'y'.repeat(2000 + i) });
-            sent.push(body);
-            try {
-              const answer = await server.request({ method: 'PUT', key: server.key, ifMatch: etag, body });
-              if (answer.status !== 200) throw new Error(`save answered ${answer.status}`);
-              acknowledged = { body: answer.body, etag: answer.etag };
-              acknowledgedCount++;
-              etag = answer.etag;
-            } catch (error) {
-              if (stop) return;
-              throw error;
-            }
-          }
-        })();
-        let streamFailure: unknown;
-        stream.catch((error) => (streamFailure = error));
         // Kill at a different moment of the stream each round, once a few
         // saves have been answered.
-        while (acknowledgedCount < 3 + round && streamFailure === undefined) {
-          await new Promise((resolve) => setTimeout(resolve, 5));
-        }
-        await new Promise((resolve) => setTimeout(resolve, round * 7));
-        stop = true;
-        await server.kill('SIGKILL');
-        await stream;
+        const outcome = await saveUntilKilled(
+          server,
+          server.key,
+          (i) => snapshot(i % 2 ? 'DE' : 'AT', { round, i, filler: 'y'.repeat(2000 + i) }),
+          3 + round,
+          round * 7,
+        );
         await server.restart();
 
         const stored = await server.request({ key: server.key });
-        expect(stored.status).toBe(200);
-        expect(acknowledged, 'some saves were answered before the kill').toBeDefined();
-        const lastTwo = sent.slice(-2);
-        expect(lastTwo).toContain(stored.body);
-        expect(sent.indexOf(stored.body)).toBeGreaterThanOrEqual(sent.indexOf(acknowledged!.body));
-        if (stored.body === acknowledged!.body) expect(stored.etag).toBe(acknowledged!.etag);
+        expectNothingAcknowledgedLost(stored, outcome);
         // The tag names exactly the stored state: a save under it goes through.
         const next = await server.request({ method: 'PUT', key: server.key, ifMatch: stored.etag, body: snapshot('CH') });
         expect(next.status).toBe(200);
