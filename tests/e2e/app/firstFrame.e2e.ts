@@ -36,13 +36,11 @@ describe('the starting frame in the real window', () => {
     await driver.wait(async () => (await driver.executeScript(settled)) === true, 30_000);
     const still = Buffer.from(await driver.takeScreenshot(), 'base64');
 
-    const share = differingShare(still, live);
-    if (share > 0) {
-      const dir = path.join(repoRoot, 'tests/e2e/screenshots');
-      mkdirSync(dir, { recursive: true });
-      writeFileSync(path.join(dir, 'first-frame.still.png'), still);
-      writeFileSync(path.join(dir, 'first-frame.live.png'), live);
-    }
-    expect(share).toBeLessThan(0.002);
+    // Kept for a look after the run, whatever the outcome.
+    const dir = path.join(repoRoot, 'tests/e2e/screenshots');
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(path.join(dir, 'first-frame.still.png'), still);
+    writeFileSync(path.join(dir, 'first-frame.live.png'), live);
+    expect(differingShare(still, live)).toBeLessThan(0.002);
   });
 });
