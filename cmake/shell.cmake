@@ -124,6 +124,7 @@ add_executable(kelo_shell_tests
   tests/native/update_manifest_test.cpp
   tests/native/semver_test.cpp
   tests/native/minisign_verify_test.cpp
+  tests/native/signature_file_test.cpp
   tests/native/updater_test.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )
