@@ -37,6 +37,8 @@ export const PERSISTENT_VALUES = [
 // Local storage: plain entries.
 /** Plain text (not JSON), never written by the UI; absent reads as empty. */
 export const DATA_API_KEY_KEY = 'ytKey';
+/** Plain text: the name of the audio output last chosen in the shell; absent or empty is the default output. */
+export const AUDIO_OUTPUT_KEY = 'keloAudioOutput';
 /** Prefix of every response-cache entry; the rest of the key is the entry key. */
 export const CACHE_KEY_PREFIX = 'cache:';
 
