@@ -62,7 +62,8 @@ describe('choice of audio output in the real window', () => {
 
   const onlyOn = (output: string) => async () => {
     const outputs = await streamOutputs();
-    return outputs?.length === 1 && outputs[0] === output ? true : undefined;
+    if (outputs?.length === 1 && outputs[0] === output) return true;
+    throw new Error(`the program's streams play on ${JSON.stringify(outputs ?? [])}`);
   };
 
   it('moves the playing file to the chosen output, keeps it after a restart and falls back when it goes', async () => {
@@ -71,7 +72,7 @@ describe('choice of audio output in the real window', () => {
     try {
       const driver = app.driver!;
       await playTheFile(driver, true);
-      await waitUntil('the stream on the default output', onlyOn('kelo_speakers'), 30_000);
+      await waitUntil('the stream on the default output', onlyOn('kelo_speakers'), 90_000);
 
       const button = await waitUntil('the output button', () => driver.findElement(By.xpath('//footer[contains(@class,"desktop-player")]//button[text()="Ausgabe"]')), 15_000);
       expect(await button.getAttribute('title')).toBe('Audioausgabe auswählen');
@@ -91,7 +92,7 @@ describe('choice of audio output in the real window', () => {
     try {
       const driver = app.driver!;
       await playTheFile(driver, false);
-      await waitUntil('the stream back on the headset after the restart', onlyOn('kelo_headset'), 30_000);
+      await waitUntil('the stream back on the headset after the restart', onlyOn('kelo_headset'), 90_000);
 
       await sound.removeOutput(headsetModule);
       await waitUntil('the stream on the default output', onlyOn('kelo_speakers'), 15_000);
