@@ -22,7 +22,7 @@ set(CPACK_PACKAGE_CONTACT "KELO DEVED <dev@kelo-deved.de>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libwebkit2gtk-4.1-0, policykit-1 | pkexec, libayatana-appindicator3-1, libnotify4, libcurl4, libsodium23, libbrotli1, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
-# kelo-sync-server (cmake/sync_server.cmake) needs SQLite, libmicrohttpd and GnuTLS.
-string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsqlite3-0, libmicrohttpd12, libgnutls30")
+    "libwebkit2gtk-4.1-0, policykit-1 | pkexec, libayatana-appindicator3-1, libnotify4, libcurl4, libsodium23, libbrotli1, libpulse0, libpulse-mainloop-glib0, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+# kelo-sync-server (cmake/sync_server.cmake) needs SQLite, libmicrohttpd, GnuTLS and libpq.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsqlite3-0, libmicrohttpd12, libgnutls30, libpq5")
 include(CPack)

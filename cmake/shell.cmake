@@ -11,6 +11,7 @@ pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse libpulse-mainloop-glib)
 
 set(KELO_WARNINGS $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
 set(KELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
@@ -53,6 +54,7 @@ add_library(kelo_shell_core STATIC
   src/app/tray_menu.cpp
   src/app/updater_operations.cpp
   src/assets/asset_table.cpp
+  src/audio_output/audio_output_router.cpp
   src/assets/content_type.cpp
   src/bridge/arguments.cpp
   src/bridge/bootstrap_script.cpp
@@ -85,6 +87,8 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/main_thread.cpp
   src/platform/gtk/main_window.cpp
   src/platform/gtk/page_chrome.cpp
+  src/platform/gtk/process_tree.cpp
+  src/platform/gtk/pulse_audio_outputs.cpp
   src/platform/gtk/mpris_service.cpp
   src/platform/gtk/spawned_installer.cpp
   src/platform/gtk/tray_indicator.cpp
@@ -92,7 +96,8 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/web_painting.cpp
 )
 target_link_libraries(kelo_shell_gtk PUBLIC kelo_shell_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP
-                                            PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY)
+                                            PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY
+                                            PkgConfig::PULSE)
 target_compile_options(kelo_shell_gtk PRIVATE ${KELO_WARNINGS})
 
 # --- the program ---------------------------------------------------------------
@@ -111,6 +116,7 @@ install(TARGETS kelo-deved RUNTIME DESTINATION bin)
 # --- native tests ----------------------------------------------------------------
 add_executable(kelo_shell_tests
   tests/native/asset_table_test.cpp
+  tests/native/audio_output_router_test.cpp
   tests/native/content_type_test.cpp
   tests/native/embedded_dist_round_trip_test.cpp
   tests/native/bridge_dispatch_test.cpp
@@ -124,6 +130,7 @@ add_executable(kelo_shell_tests
   tests/native/update_manifest_test.cpp
   tests/native/semver_test.cpp
   tests/native/minisign_verify_test.cpp
+  tests/native/signature_file_test.cpp
   tests/native/updater_test.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )

@@ -45,6 +45,7 @@ add_library(kelo_updater STATIC
   src/updater/package_file.cpp
   src/updater/rfc3339.cpp
   src/updater/semver.cpp
+  src/updater/signature_file.cpp
   src/updater/update_manifest.cpp
   src/updater/updater.cpp
 )

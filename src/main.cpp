@@ -9,6 +9,7 @@
 #include "app/search_request_command.hpp"
 #include "app/shell_operations.hpp"
 #include "app/updater_operations.hpp"
+#include "audio_output/audio_output_router.hpp"
 #include "assets/embedded_assets.hpp"
 #include "bridge/bootstrap_script.hpp"
 #include "bridge/bridge.hpp"
@@ -21,6 +22,8 @@
 #include "platform/gtk/libnotify_notifier.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/gtk/mpris_service.hpp"
+#include "platform/gtk/process_tree.hpp"
+#include "platform/gtk/pulse_audio_outputs.hpp"
 #include "platform/gtk/spawned_installer.hpp"
 #include "platform/gtk/web_painting.hpp"
 #include "relay/relay.hpp"
@@ -107,9 +110,16 @@ int main() {
   });
   media_controls::registerMediaControlsUpdate(bridge, mediaControls);
 
+  // The choice of audio output: the page lists the sound server's outputs
+  // and picks one; the program's streams follow it.
+  audio_output::AudioOutputRouter audioOutputs(shell, platform::gtk::isProgramProcess);
+  audio_output::registerAudioOutputCommands(bridge, audioOutputs);
+
   // 7. Build the shell and run its loop; 8. happens once the loop is ready.
   if (auto error = shell.build()) stop(SHELL_FAILED, *error);
   platform::gtk::MprisService mpris(mediaControls);
   mediaControls.setPublisher(&mpris);
+  platform::gtk::PulseAudioOutputs soundServer(audioOutputs);
+  audioOutputs.setMover(&soundServer);
   return shell.run();
 }

@@ -1,5 +1,7 @@
 #include "updater/minisign_verify.hpp"
 
+#include "updater/signature_file.hpp"
+
 #include <sodium.h>
 
 #include <cstring>
@@ -9,20 +11,8 @@ namespace kelo::updater {
 namespace {
 
 constexpr std::string_view UNTRUSTED_PREFIX = "untrusted comment:";
-constexpr std::string_view TRUSTED_PREFIX = "trusted comment: ";
 constexpr std::size_t KEY_ID_BYTES = 8;
 constexpr std::size_t ALGORITHM_BYTES = 2;
-
-std::optional<std::string> fromBase64(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  std::size_t length = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
-                        nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
 
 // Lines without their "\n" or "\r\n"; one final line break is allowed.
 std::vector<std::string_view> linesOf(std::string_view text) {
@@ -49,11 +39,11 @@ bool verifyEd25519(const unsigned char* signature, const unsigned char* message,
 
 std::variant<SigningKey, std::string> parseSigningKey(std::string_view base64KeyFile) {
   if (sodium_init() < 0) return std::string("libsodium could not be initialised");
-  const auto file = fromBase64(base64KeyFile);
+  const auto file = decodeBase64(base64KeyFile);
   if (!file) return std::string("the key is not Base64");
   const auto lines = linesOf(*file);
   if (lines.size() != 2 || !startsWith(lines[0], UNTRUSTED_PREFIX)) return std::string("the key is not a key file");
-  const auto bytes = fromBase64(lines[1]);
+  const auto bytes = decodeBase64(lines[1]);
   SigningKey key;
   if (!bytes || bytes->size() != ALGORITHM_BYTES + KEY_ID_BYTES + key.publicKey.size() ||
       bytes->substr(0, ALGORITHM_BYTES) != "Ed") {
@@ -67,22 +57,18 @@ std::variant<SigningKey, std::string> parseSigningKey(std::string_view base64Key
 std::optional<std::string> verifySignature(const SigningKey& key, std::string_view content,
                                            std::string_view signatureBase64) {
   if (sodium_init() < 0) return "libsodium could not be initialised";
-  const auto file = fromBase64(signatureBase64);
+  const auto file = decodeBase64(signatureBase64);
   if (!file) return "the signature is not Base64";
-  const auto lines = linesOf(*file);
-  if (lines.size() != 4 || !startsWith(lines[0], UNTRUSTED_PREFIX) || !startsWith(lines[2], TRUSTED_PREFIX)) {
-    return "the signature is not a signature file";
-  }
-  const auto signatureLine = fromBase64(lines[1]);
-  if (!signatureLine || signatureLine->size() != ALGORITHM_BYTES + KEY_ID_BYTES + crypto_sign_BYTES) {
-    return "the signature line is malformed";
-  }
-  const auto algorithm = signatureLine->substr(0, ALGORITHM_BYTES);
+  const auto read = readSignatureFile(*file);
+  if (const auto* why = std::get_if<std::string>(&read)) return *why;
+  const auto& parts = std::get<SignatureFile>(read);
+  const std::string& signatureLine = parts.signatureLine;
+  const auto algorithm = signatureLine.substr(0, ALGORITHM_BYTES);
   if (algorithm != "ED" && algorithm != "Ed") return "the signature uses an unknown algorithm";
-  if (std::memcmp(signatureLine->data() + ALGORITHM_BYTES, key.keyId.data(), KEY_ID_BYTES) != 0) {
+  if (std::memcmp(signatureLine.data() + ALGORITHM_BYTES, key.keyId.data(), KEY_ID_BYTES) != 0) {
     return "the signature was made with another key";
   }
-  const auto* signature = reinterpret_cast<const unsigned char*>(signatureLine->data() + ALGORITHM_BYTES + KEY_ID_BYTES);
+  const auto* signature = reinterpret_cast<const unsigned char*>(signatureLine.data() + ALGORITHM_BYTES + KEY_ID_BYTES);
 
   bool contentHolds = false;
   if (algorithm == "ED") {
@@ -95,12 +81,9 @@ std::optional<std::string> verifySignature(const SigningKey& key, std::string_vi
   }
   if (!contentHolds) return "the signature does not match the package";
 
-  const auto globalSignature = fromBase64(lines[3]);
-  if (!globalSignature || globalSignature->size() != crypto_sign_BYTES) return "the trusted comment's signature is malformed";
-  const auto trustedComment = lines[2].substr(TRUSTED_PREFIX.size());
   std::string signedComment(reinterpret_cast<const char*>(signature), crypto_sign_BYTES);
-  signedComment.append(trustedComment);
-  if (!verifyEd25519(reinterpret_cast<const unsigned char*>(globalSignature->data()),
+  signedComment.append(parts.trustedComment);
+  if (!verifyEd25519(reinterpret_cast<const unsigned char*>(parts.globalSignature.data()),
                      reinterpret_cast<const unsigned char*>(signedComment.data()), signedComment.size(), key)) {
     return "the trusted comment was altered";
   }

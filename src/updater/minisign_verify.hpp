@@ -7,7 +7,8 @@
 // Ed25519 signature covers the BLAKE2b-512 hash of the file; "Ed", the
 // legacy form: it covers the file itself) + key id + 64-byte signature;
 // "trusted comment: " and its text; Base64 of the global signature over the
-// signature bytes followed by the trusted comment's text.
+// signature bytes followed by the trusted comment's text. The signature file
+// is read as the signing tool reads it (signature_file.hpp).
 #pragma once
 
 #include <array>

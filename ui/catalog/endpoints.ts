@@ -23,3 +23,4 @@ export const YOUTUBE_IFRAME_API_URL = endpoint('YOUTUBE_IFRAME_API_URL', 'https:
 export const LRCLIB_SEARCH_URL = endpoint('LRCLIB_SEARCH_URL', 'https://lrclib.net/api/search');
 export const COMMONS_UPLOAD_ORIGIN = endpoint('COMMONS_UPLOAD_ORIGIN', 'https://upload.wikimedia.org');
 export const UPDATE_MANIFEST_URL = endpoint('UPDATE_MANIFEST_URL', 'https://updates.kelo-deved.de/latest.json');
+export const LISTENBRAINZ_API_ORIGIN = endpoint('LISTENBRAINZ_API_ORIGIN', 'https://api.listenbrainz.org');

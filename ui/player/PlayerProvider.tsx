@@ -2,6 +2,7 @@
 import { useEffect, useLayoutEffect, useState, type ReactNode } from 'react';
 import type { Track } from '../state/track';
 import { connectDesktopMediaControls } from './desktopMediaControlsConnection';
+import { connectPageListenBrainz } from './listenBrainzConnection';
 import { PlayerEngine } from './playerEngine';
 import { PlayerEngineContext } from './usePlayer';
 import { pageYouTubeAdapter } from './youtubeAdapter';
@@ -21,6 +22,7 @@ export function PlayerProvider({ onTrackStart, getLocalFile, children }: PlayerP
   }, [engine, onTrackStart, getLocalFile]);
   useEffect(() => engine.connect(), [engine]);
   useEffect(() => connectDesktopMediaControls(engine), [engine]);
+  useEffect(() => connectPageListenBrainz(engine), [engine]);
   return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
 }
 

@@ -37,6 +37,16 @@ export const PERSISTENT_VALUES = [
 // Local storage: plain entries.
 /** Plain text (not JSON), never written by the UI; absent reads as empty. */
 export const DATA_API_KEY_KEY = 'ytKey';
+/** Plain text: the name of the audio output last chosen in the shell; absent or empty is the default output. */
+export const AUDIO_OUTPUT_KEY = 'keloAudioOutput';
+/** Plain text (not JSON), written only by the ListenBrainz settings; never shown in an error. */
+export const LISTENBRAINZ_TOKEN_KEY = 'keloListenBrainzToken';
+/** Plain text: the ListenBrainz server's address; absent or empty is the public service. */
+export const LISTENBRAINZ_SERVER_KEY = 'keloListenBrainzServer';
+/** "1" while the server has refused the stored token; removed when the token changes. */
+export const LISTENBRAINZ_TOKEN_REFUSED_KEY = 'keloListenBrainzTokenRefused';
+/** JSON list of listens not yet sent, oldest first. */
+export const LISTENBRAINZ_QUEUE_KEY = 'keloListenBrainzQueue';
 /** Prefix of every response-cache entry; the rest of the key is the entry key. */
 export const CACHE_KEY_PREFIX = 'cache:';
 

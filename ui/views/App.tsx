@@ -1,13 +1,17 @@
 // The root: the library owner around the player owner around the shell, and
 // the add-to-playlist dialog beside the shell while a track waits for it.
+import { useEffect } from 'react';
 import { LibraryProvider, useLibrary } from '../state/LibraryProvider';
 import { browserLocalAudioStore } from '../state/localAudioStoreIdb';
 import { AddToPlaylistDialog } from './library/AddToPlaylistDialog';
+import { startAudioOutputs } from './player/useAudioOutputs';
 import { AppShell } from './shell/AppShell';
 import './styles/app.css';
 
 function Root() {
   const { lib, addTarget } = useLibrary();
+  // The remembered audio output applies from the start, in every layout.
+  useEffect(() => void startAudioOutputs(), []);
   return (
     <>
       <AppShell />

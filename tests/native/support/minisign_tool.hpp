@@ -78,6 +78,17 @@ class MinisignKeys {
     return base64Of(readFile(file + ".minisig"));
   }
 
+  // The tool's own verdict: true when `minisign -V` accepts `signatureFile`
+  // (the file's text, not Base64) for `content` with the public key `name`.
+  bool toolVerifies(const std::string& name, const std::string& content, const std::string& signatureFile) {
+    const auto file = (dir_ / "verified.bin").string();
+    const auto signature = (dir_ / "verified.minisig").string();
+    writeFile(file, content);
+    writeFile(signature, signatureFile);
+    return runToCompletion({program_, "-V", "-q", "-p", pub(name), "-m", file, "-x", signature},
+                           (dir_ / "verify.log").string());
+  }
+
   const std::filesystem::path& dir() const { return dir_; }
 
  private:

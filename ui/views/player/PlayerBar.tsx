@@ -2,11 +2,10 @@
 // its progress row, and the extras (lyrics, output, volume, queue).
 import { IconList, IconPlayerSkipBackFilled, IconPlayerSkipForwardFilled } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { OutputButton } from './OutputButton';
 import { PlayPauseButton } from './PlayPauseButton';
 import { BarProgress } from './SeekSliders';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
-
-export const OUTPUT_SWITCH_FAILED = 'Audioausgabe konnte nicht gewechselt werden.';
 
 export interface PlayerBarProps {
   openSheet: () => void;
@@ -21,7 +20,7 @@ export interface PlayerBarProps {
 }
 
 export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, next, prev, volume, setVolume, chooseOutput } = usePlayer();
+  const { current, next, prev, volume, setVolume } = usePlayer();
   return (
     <footer className="desktop-player" inert={inert}>
       <button type="button" className="desktop-track" disabled={!current} onClick={openSheet}>
@@ -61,16 +60,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
         <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
           Aa
         </button>
-        {chooseOutput && (
-          <button
-            type="button"
-            className="link"
-            title={outputError || 'Audioausgabe auswählen'}
-            onClick={() => chooseOutput().catch(() => setOutputError(OUTPUT_SWITCH_FAILED))}
-          >
-            Ausgabe
-          </button>
-        )}
+        <OutputButton outputError={outputError} setOutputError={setOutputError} />
         <input
           type="range"
           className="volume"
