@@ -1,7 +1,7 @@
 // The root: the library owner around the player owner around the shell, and
 // the add-to-playlist dialog beside the shell while a track waits for it.
 import { LibraryProvider, useLibrary } from '../state/LibraryProvider';
-import { browserLocalAudioStore } from '../state/localAudioStoreIdb';
+import { browserLocalAudioStore } from '../state/browserLocalAudioStore';
 import { AddToPlaylistDialog } from './library/AddToPlaylistDialog';
 import { AppShell } from './shell/AppShell';
 import './styles/app.css';
