@@ -7,6 +7,12 @@ import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile, type FileImportDeps } from './localFileImport';
 import { readTagsWithTagLib } from './tagReader';
 
+// TagLib's glue views its memory through a resizable buffer where the engine
+// offers one, and then hands views of it to TextDecoder, which refuses them:
+// every text of more than 16 bytes failed. Without the offer it uses the
+// memory's plain buffer. Only this worker's own global is changed.
+delete (WebAssembly.Memory.prototype as { toResizableBuffer?: unknown }).toResizableBuffer;
+
 const deps: FileImportDeps = {
   indexedDB,
   readTags: readTagsWithTagLib,
