@@ -59,11 +59,15 @@ afterAll(async () => {
 
 const statusScript = 'return document.querySelector(".import-panel [role=status]")?.textContent ?? null';
 
-async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: number; frameMs: number }> {
+async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: number; frameMs: number; handOverFrameMs: number }> {
   const statusText = () => driver.executeScript<string | null>(statusScript);
   await recordFrames(driver);
   const start = process.hrtime.bigint();
   await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
+  await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
+  // Frames up to here belong to the file chooser handing the files over, not to the import.
+  const handOverFrameMs = await longestFrameMs(driver);
+  await recordFrames(driver);
   const done = `${batch.length} Datei(en) importiert.`;
   await waitUntil(
     'the end of the import',
@@ -76,7 +80,7 @@ async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: nu
     1_500_000,
   );
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  return { ms, frameMs: await longestFrameMs(driver) };
+  return { ms, frameMs: await longestFrameMs(driver), handOverFrameMs };
 }
 
 function timed(run: () => void): number {
@@ -162,7 +166,7 @@ it('imports a batch at the speed of the disk', async () => {
     `import of ${files.length} files (${mib.toFixed(0)} MiB): ${run.ms.toFixed(0)} ms (${(mib / (run.ms / 1000)).toFixed(1)} MiB/s); ` +
       `sha256sum ${hashMs.toFixed(0)} ms + cp ${copyMs.toFixed(0)} ms = ${baselineMs.toFixed(0)} ms; ratio ${(run.ms / baselineMs).toFixed(2)}`,
   );
-  console.log(`import longest frame while importing: ${run.frameMs.toFixed(0)} ms`);
+  console.log(`import longest frame while importing: ${run.frameMs.toFixed(0)} ms (while the file chooser hands the files over: ${run.handOverFrameMs.toFixed(0)} ms)`);
   const bigMiB = statSync(big).size / 1024 / 1024;
   console.log(
     `import of one ${bigMiB.toFixed(0)} MiB MP3 with a ${(coverBytes.length / 1024 / 1024).toFixed(1)} MiB cover: ${bigRun.ms.toFixed(0)} ms (longest frame ${bigRun.frameMs.toFixed(0)} ms); ` +
