@@ -61,13 +61,13 @@ const statusScript = 'return document.querySelector(".import-panel [role=status]
 
 async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: number; frameMs: number; handOverFrameMs: number }> {
   const statusText = () => driver.executeScript<string | null>(statusScript);
-  // A status left from an earlier batch of the same size must not pass for this one's.
-  await driver.executeScript('const s = document.querySelector(".import-panel [role=status]"); if (s) s.textContent = "";');
   await recordFrames(driver);
   const start = process.hrtime.bigint();
   await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
   const done = `${batch.length} Datei(en) importiert.`;
-  await waitUntil('the import to start', async () => (['Import läuft …', done].includes((await statusText()) ?? '') ? true : undefined), 600_000);
+  // Every batch here runs for seconds at least, so its running status is seen; a
+  // status left from an earlier batch of the same size then cannot pass for this one's end.
+  await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
   // Frames up to here belong to the file chooser handing the files over, not to the import.
   const handOverFrameMs = await longestFrameMs(driver);
   await recordFrames(driver);
