@@ -24,10 +24,12 @@ beforeAll(async () => {
   desktop = await startDesktop();
   const dir = desktop.makeTempDir('kelo-soak-bench-');
   // Tagged MP3s with a cover each, as people's files are.
+  const cover = path.join(dir, 'cover.jpg');
+  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=600x600', '-frames:v', '1', cover]);
   files = [440, 550, 660].map((hz, i) => {
     const file = path.join(dir, `Soak - Ton ${i + 1}.mp3`);
-    execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=f=${hz}:d=${SECONDS_PER_FILE}`, '-f', 'lavfi', '-i', `testsrc=size=600x600:rate=1`,
-      '-map', '0', '-map', '1', '-frames:v', '1', '-c:v', 'mjpeg', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-id3v2_version', '3',
+    execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=f=${hz}:d=${SECONDS_PER_FILE}`, '-i', cover,
+      '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-id3v2_version', '3',
       '-metadata', `title=Ton ${i + 1}`, '-metadata', 'artist=Soak', file]);
     return file;
   });
