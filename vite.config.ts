@@ -14,6 +14,8 @@ export default defineConfig({
   define: {
     __KELO_ENDPOINT_OVERRIDES__: endpointOverrides,
   },
+  // The import worker loads the tag reader by a dynamic import, which needs module output.
+  worker: { format: 'es' },
   build: {
     outDir: fileURLToPath(new URL('./dist', import.meta.url)),
     emptyOutDir: true,

@@ -37,6 +37,32 @@ export function treePssKiB(rootPid: number): number {
   return total;
 }
 
+/** The program's web content process (WebKit's WebKitWebProcess among its descendants), or undefined before it runs. */
+export function webProcessPid(rootPid: number): number | undefined {
+  const children = childrenByParent();
+  const todo = [rootPid];
+  while (todo.length > 0) {
+    const pid = todo.pop()!;
+    try {
+      if (readFileSync(`/proc/${pid}/comm`, 'utf8').trim().startsWith('WebKitWebProces')) return pid;
+    } catch {
+      // gone meanwhile
+    }
+    todo.push(...(children.get(pid) ?? []));
+  }
+  return undefined;
+}
+
+/** A field of the process's /proc/PID/smaps_rollup in KiB (e.g. "Pss_Anon"), 0 when the process is gone. */
+export function rollupKiB(pid: number, field: string): number {
+  try {
+    const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith(`${field}:`));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
 /** Starts recording the longest gap between two animation frames on `window.__longestFrameMs`. */
 export async function recordFrames(driver: WebDriver): Promise<void> {
   await driver.executeScript(`

@@ -1,10 +1,16 @@
-// Import throughput of a generated batch in the real WebKitGTK page against
-// sha256sum of the same files, and the page's memory after the batch against
-// before it. Run by bench/import.bench.sh.
+// Importing in the real WebKitGTK page. Run by bench/import.bench.sh.
+// 1. Throughput: a batch of generated files (KELO_BENCH_IMPORT_FILES, default
+//    200 of about 5 MiB) against `sha256sum` plus `cp` of the same files to
+//    the same disk; the longest frame while it runs; and, for one 32 MB MP3
+//    with a 2 MB cover, what each step costs on its own in a worker of the
+//    page (reading, hashing, decoding the cover, storing the file).
+// 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
+//    cover, a few with a broken tag, in two halves: the program's memory
+//    (PSS over its processes) before, after each half and once idle.
 import { execFileSync } from 'node:child_process';
-import { closeSync, openSync, readdirSync, statSync, writeSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
-import { By } from 'selenium-webdriver';
+import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
@@ -12,88 +18,194 @@ import { longestFrameMs, openDownloads, recordFrames, settle, treePssKiB } from 
 
 const FILES = Number(process.env.KELO_BENCH_IMPORT_FILES ?? 200);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_IMPORT_SECONDS ?? 30);
+const MIX_FILES = Number(process.env.KELO_BENCH_IMPORT_MIX_FILES ?? 1_000);
+const BROKEN_EVERY = 97;
 
 let desktop: Desktop;
 let app: RunningApp | undefined;
-let files: string[];
+let dir: string;
+
+function ffmpeg(args: string[]): void {
+  execFileSync('ffmpeg', ['-v', 'error', '-y', ...args]);
+}
+
+/** Copies of one file, each with its own trailing bytes, so that every copy is a track of its own. */
+function copies(source: string, count: number, name: (i: number) => string): string[] {
+  return Array.from({ length: count }, (_, i) => {
+    const file = path.join(dir, name(i));
+    execFileSync('cp', [source, file]);
+    const fd = openSync(file, 'a');
+    writeSync(fd, `kelo-bench-${name(i)}`);
+    closeSync(fd);
+    return file;
+  });
+}
+
+/** The same file with an ID3 tag that claims far more than the file holds. */
+function breakTag(file: string): void {
+  const bytes = readFileSync(file);
+  bytes.set([0x7f, 0x7f, 0x7f, 0x7f], 6);
+  writeFileSync(file, bytes);
+}
 
 beforeAll(async () => {
   desktop = await startDesktop();
-  const dir = desktop.makeTempDir('kelo-import-bench-');
-  const tone = path.join(dir, 'tone.wav');
-  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=f=440:d=${SECONDS_PER_FILE}`, '-ac', '2', '-ar', '44100', '-c:a', 'pcm_s16le', tone]);
-  // Copies of one tone, each with its own trailing bytes, so that every file is a track of its own.
-  for (let i = 0; i < FILES; i++) {
-    const file = path.join(dir, `Bench - Ton ${String(i).padStart(4, '0')}.wav`);
-    execFileSync('cp', [tone, file]);
-    const fd = openSync(file, 'a');
-    writeSync(fd, `kelo-bench-${i}`);
-    closeSync(fd);
-  }
-  files = readdirSync(dir).filter((name) => name.startsWith('Bench')).map((name) => path.join(dir, name)).sort();
-});
+  dir = desktop.makeTempDir('kelo-import-bench-');
+}, 120_000);
 afterAll(async () => {
   await app?.stop();
   await desktop?.stop();
 });
 
-it('imports the batch', async () => {
+const statusScript = 'return document.querySelector(".import-panel [role=status]")?.textContent ?? null';
+
+async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: number; frameMs: number; handOverFrameMs: number }> {
+  const statusText = () => driver.executeScript<string | null>(statusScript);
+  await recordFrames(driver);
+  const start = process.hrtime.bigint();
+  await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
+  const done = `${batch.length} Datei(en) importiert.`;
+  // Every batch here runs for seconds at least, so its running status is seen; a
+  // status left from an earlier batch of the same size then cannot pass for this one's end.
+  await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
+  // Frames up to here belong to the file chooser handing the files over, not to the import.
+  const handOverFrameMs = await longestFrameMs(driver);
+  await recordFrames(driver);
+  await waitUntil(
+    'the end of the import',
+    async () => {
+      const text = await statusText();
+      if (text === done) return true;
+      if (text && text !== 'Import läuft …' && !text.endsWith('importiert.')) throw new Error(`import ended with "${text}"`);
+      return undefined;
+    },
+    1_500_000,
+  );
+  const ms = Number(process.hrtime.bigint() - start) / 1e6;
+  return { ms, frameMs: await longestFrameMs(driver), handOverFrameMs };
+}
+
+function timed(run: () => void): number {
+  const start = process.hrtime.bigint();
+  run();
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+it('imports a batch at the speed of the disk', async () => {
+  const tone = path.join(dir, 'tone.wav');
+  ffmpeg(['-f', 'lavfi', '-i', `sine=f=440:d=${SECONDS_PER_FILE}`, '-ac', '2', '-ar', '44100', '-c:a', 'pcm_s16le', tone]);
+  const files = copies(tone, FILES, (i) => `Bench - Ton ${String(i).padStart(4, '0')}.wav`);
   const totalBytes = files.reduce((sum, file) => sum + statSync(file).size, 0);
   execFileSync('cat', files, { stdio: ['ignore', 'ignore', 'inherit'] }); // warm the page cache for both sides
-  const hashStart = process.hrtime.bigint();
-  execFileSync('sha256sum', files, { stdio: ['ignore', 'ignore', 'inherit'] });
-  const hashMs = Number(process.hrtime.bigint() - hashStart) / 1e6;
+  const hashMs = timed(() => execFileSync('sha256sum', files, { stdio: ['ignore', 'ignore', 'inherit'] }));
+  const copyDir = desktop.makeTempDir('kelo-import-bench-copy-');
+  const copyMs = timed(() => execFileSync('sh', ['-c', 'cp "$@" "$0" && sync -f "$0"', copyDir, ...files], { stdio: ['ignore', 'ignore', 'inherit'] }));
+  execFileSync('rm', ['-rf', copyDir]);
 
   app = await launchApp(desktop, { withDriver: true });
   const driver = app.driver!;
   await openDownloads(driver);
   await settle(3_000);
-  const pssBefore = treePssKiB(app.pid);
+  const run = await importBatch(driver, files);
 
-  // Two halves one after the other: memory after the first and after the
-  // second half shows whether it grows with the number of files imported.
-  const statusText = () => driver.executeScript<string | null>('return document.querySelector(".import-panel [role=status]")?.textContent ?? null');
-  async function importBatch(batch: string[]): Promise<{ ms: number; handOverFrameMs: number; importFrameMs: number }> {
-    await recordFrames(driver);
-    const start = process.hrtime.bigint();
-    await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
-    await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
-    // Frames up to here belong to the file chooser handing the files over, not to the import.
-    const handOverFrameMs = await longestFrameMs(driver);
-    await recordFrames(driver);
-    const done = `${batch.length} Datei(en) importiert.`;
-    await waitUntil(
-      'the end of the import',
-      async () => {
-        const text = await statusText();
-        if (text === done) return true;
-        if (text && text !== 'Import läuft …') throw new Error(`import ended with "${text}"`);
-        return undefined;
-      },
-      1_500_000,
-    );
-    const ms = Number(process.hrtime.bigint() - start) / 1e6;
-    return { ms, handOverFrameMs, importFrameMs: await longestFrameMs(driver) };
-  }
-  const half = Math.ceil(files.length / 2);
-  const first = await importBatch(files.slice(0, half));
-  await settle(3_000);
-  const pssHalf = treePssKiB(app.pid);
-  const second = await importBatch(files.slice(half));
-  await settle(3_000);
-  const pssAfter = treePssKiB(app.pid);
-  const importMs = first.ms + second.ms;
-  const frameMs = Math.max(first.importFrameMs, second.importFrameMs);
-  const handOverMs = Math.max(first.handOverFrameMs, second.handOverFrameMs);
+  // One large MP3 with a large cover, and each step on its own.
+  const big = path.join(dir, 'Gross - Titel.mp3');
+  const cover = path.join(dir, 'cover.png');
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=1400x1400', '-frames:v', '1', cover]);
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=440:d=1000', '-i', cover, '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-b:a', '256k', '-id3v2_version', '3', '-metadata', 'title=Gross', big]);
+  const bigRun = await importBatch(driver, [big]);
+  await driver.manage().setTimeouts({ script: 600_000 });
+  // The file reaches the page through the chooser; the steps run in a worker as the import does.
+  await driver.executeScript(`
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'kelo-bench-probe';
+    input.style.display = 'none';
+    document.body.append(input);`);
+  await driver.findElement(By.id('kelo-bench-probe')).sendKeys(big);
+  const steps = await driver.executeAsyncScript<Record<string, number>>(`
+    const done = arguments[0];
+    const file = document.getElementById('kelo-bench-probe').files[0];
+    const worker = new Worker(URL.createObjectURL(new Blob([\`
+      onmessage = async ({ data: file }) => {
+        const at = () => performance.now();
+        const steps = {};
+        let t = at(); const bytes = await file.arrayBuffer(); steps.read = at() - t;
+        t = at(); await crypto.subtle.digest('SHA-256', bytes); steps.hash = at() - t;
+        t = at(); const copy = new Uint8Array(bytes.byteLength); copy.set(new Uint8Array(bytes)); steps.copyToTagReader = at() - t;
+        t = at();
+        await new Promise((resolve, reject) => {
+          const open = indexedDB.open('kelo-bench-probe', 1);
+          open.onupgradeneeded = () => open.result.createObjectStore('s');
+          open.onsuccess = () => {
+            const tx = open.result.transaction('s', 'readwrite');
+            tx.objectStore('s').put(file, 1);
+            tx.oncomplete = () => { open.result.close(); indexedDB.deleteDatabase('kelo-bench-probe'); resolve(); };
+            tx.onabort = () => reject(tx.error);
+          };
+        });
+        steps.store = at() - t;
+        postMessage(steps);
+      };\`])));
+    worker.onmessage = ({ data }) => { worker.terminate(); done(data); };
+    worker.postMessage(file);`);
+  const coverBytes = readFileSync(cover);
+  const coverMs = await driver.executeAsyncScript<number>(
+    `const [base64, done] = arguments;
+     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+     const start = performance.now();
+     createImageBitmap(new Blob([bytes], { type: 'image/png' })).then((image) => {
+       const canvas = new OffscreenCanvas(256, 256);
+       canvas.getContext('2d').drawImage(image, 0, 0, image.width, image.height, 0, 0, 256, 256);
+       return canvas.convertToBlob({ type: 'image/jpeg', quality: 0.78 });
+     }).then(() => done(performance.now() - start), () => done(-1));`,
+    coverBytes.toString('base64'),
+  );
 
   const mib = totalBytes / 1024 / 1024;
+  const baselineMs = hashMs + copyMs;
   console.log(
-    `import of ${files.length} files (${mib.toFixed(0)} MiB): ${importMs.toFixed(0)} ms (${(mib / (importMs / 1000)).toFixed(1)} MiB/s), ` +
-      `sha256sum ${hashMs.toFixed(0)} ms (${(mib / (hashMs / 1000)).toFixed(1)} MiB/s), ratio ${(importMs / hashMs).toFixed(2)}`,
+    `import of ${files.length} files (${mib.toFixed(0)} MiB): ${run.ms.toFixed(0)} ms (${(mib / (run.ms / 1000)).toFixed(1)} MiB/s); ` +
+      `sha256sum ${hashMs.toFixed(0)} ms + cp ${copyMs.toFixed(0)} ms = ${baselineMs.toFixed(0)} ms; ratio ${(run.ms / baselineMs).toFixed(2)}`,
   );
-  console.log(`import longest frame while importing: ${frameMs.toFixed(0)} ms (while the file chooser hands the files over: ${handOverMs.toFixed(0)} ms)`);
+  console.log(`import longest frame while importing: ${run.frameMs.toFixed(0)} ms (while the file chooser hands the files over: ${run.handOverFrameMs.toFixed(0)} ms)`);
+  const bigMiB = statSync(big).size / 1024 / 1024;
   console.log(
-    `memory of the page (PSS, all processes): before ${(pssBefore / 1024).toFixed(1)} MiB, after half the files ${(pssHalf / 1024).toFixed(1)} MiB, ` +
-      `after all ${(pssAfter / 1024).toFixed(1)} MiB; ratio all/before ${(pssAfter / pssBefore).toFixed(2)}, all/half ${(pssAfter / pssHalf).toFixed(2)}`,
+    `import of one ${bigMiB.toFixed(0)} MiB MP3 with a ${(coverBytes.length / 1024 / 1024).toFixed(1)} MiB cover: ${bigRun.ms.toFixed(0)} ms (longest frame ${bigRun.frameMs.toFixed(0)} ms); ` +
+      `its steps alone: read ${steps.read.toFixed(0)} ms, SHA-256 ${steps.hash.toFixed(0)} ms, copy for the tag reader ${steps.copyToTagReader.toFixed(0)} ms, ` +
+      `cover decode and encode ${coverMs.toFixed(0)} ms, IndexedDB write of the file ${steps.store.toFixed(0)} ms`,
   );
-});
+  await app.stop();
+  app = undefined;
+}, 1_800_000);
+
+it('holds its memory over a long mixed batch', async () => {
+  const cover = path.join(dir, 'mix-cover.jpg');
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=800x800', '-frames:v', '1', '-q:v', '3', cover]);
+  const source = path.join(dir, 'mix.mp3');
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=440:d=20', '-i', cover, '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-id3v2_version', '3', '-metadata', 'title=Mix', '-metadata', 'artist=Bench', source]);
+  const files = copies(source, MIX_FILES, (i) => `Mix - ${String(i).padStart(4, '0')}.mp3`);
+  files.forEach((file, i) => i % BROKEN_EVERY === BROKEN_EVERY - 1 && breakTag(file));
+  const mib = files.reduce((sum, file) => sum + statSync(file).size, 0) / 1024 / 1024;
+
+  app = await launchApp(desktop, { withDriver: true });
+  const driver = app.driver!;
+  await openDownloads(driver);
+  await settle(5_000);
+  const pssStart = treePssKiB(app.pid);
+  const half = Math.ceil(files.length / 2);
+  const first = await importBatch(driver, files.slice(0, half));
+  await settle(5_000);
+  const pssHalf = treePssKiB(app.pid);
+  const second = await importBatch(driver, files.slice(half));
+  await settle(5_000);
+  const pssAll = treePssKiB(app.pid);
+  await settle(30_000);
+  const pssIdle = treePssKiB(app.pid);
+  const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
+  console.log(
+    `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
+      `longest frame ${Math.max(first.frameMs, second.frameMs).toFixed(0)} ms), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
+      `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
+  );
+}, 1_800_000);

@@ -1,10 +1,14 @@
-// 10,000 stored tracks in the real WebKitGTK page: how long until the
-// downloads page lists them all, against one read of every record of the
-// store in the same page; and the longest frame while scrolling through the
-// list, against the longest idle frame. Run by bench/offline-list.bench.sh.
+// 10,000 stored tracks in the real WebKitGTK page: how soon the downloads
+// page shows its first screen of rows and all of them, against one read of
+// every record of the store in the same page; and the longest frame while
+// scrolling from top to bottom through the downloads page, the library, a
+// 5,000-track playlist and the favourites, against the longest idle frame.
+// Run by bench/offline-list.bench.sh.
+import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
+import { storeInPage } from '../tests/e2e/app/support/page';
 import { longestFrameMs, openDownloads, recordFrames, settle } from './appBench';
 
 const TRACKS = Number(process.env.KELO_BENCH_LIST_TRACKS ?? 10_000);
@@ -23,6 +27,31 @@ afterAll(async () => {
 /** The downloads page shows the whole list once the listing is in (long lists render the rows in view). */
 const listShown = `return document.querySelector("main.content .windowed-track-list .row") !== null`;
 const lastRowTitle = `return [...document.querySelectorAll("main.content .track-list .row .title")].pop()?.textContent ?? null`;
+const PLAYLIST_TRACKS = Number(process.env.KELO_BENCH_PLAYLIST_TRACKS ?? 5_000);
+
+/** Scrolls the content area from top to bottom, one step a frame; the longest frame meanwhile. */
+async function scrollThrough(driver: WebDriver): Promise<number> {
+  await settle(1_000);
+  await recordFrames(driver);
+  await driver.executeAsyncScript(
+    `const done = arguments[0];
+     const list = document.querySelector('main.content');
+     list.scrollTo(0, 0);
+     const step = () => {
+       const before = list.scrollTop;
+       list.scrollBy(0, 600);
+       if (list.scrollTop === before) return done(true);
+       requestAnimationFrame(step);
+     };
+     requestAnimationFrame(step);`,
+  );
+  return longestFrameMs(driver);
+}
+
+async function openRail(driver: WebDriver, label: string): Promise<void> {
+  const entry = await waitUntil(label, () => driver.findElement(By.xpath(`//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="${label}"]]`)), 30_000);
+  await entry.click();
+}
 
 it('lists and scrolls the stored tracks', async () => {
   app = await launchApp(desktop, { withDriver: true });
@@ -46,6 +75,12 @@ it('lists and scrolls the stored tracks', async () => {
      };`,
     TRACKS,
   );
+  // A playlist and the favourites of stored copies, as the library keeps them.
+  const copies = Array.from({ length: Math.min(PLAYLIST_TRACKS, TRACKS) }, (_, i) => ({
+    id: 'local:' + i.toString(16).padStart(64, '0'), title: `Stück ${i}`, artist: `Bench ${i % 50}`, thumb: '/favicon.svg', source: 'local', video: false,
+  }));
+  await storeInPage(driver, 'playlists', [{ id: 'bench-list', name: 'Bench-Playlist', tracks: copies }]);
+  await storeInPage(driver, 'favs', copies);
   // One read of all records in a single transaction: the least any listing can cost.
   const readAllMs = await driver.executeAsyncScript<number>(
     `const done = arguments[0];
@@ -58,37 +93,53 @@ it('lists and scrolls the stored tracks', async () => {
      };`,
   );
 
-  // The program lists the store at start; the downloads page then shows every row.
+  // The program lists the store at start; the downloads page shows its first
+  // screen of rows, then every row. Both moments are taken in the page.
   await driver.navigate().refresh();
-  const listedMs = await (async () => {
-    await openDownloads(driver);
-    await waitUntil('the listed tracks', async () => ((await driver.executeScript<boolean>(listShown)) ? true : undefined), 600_000);
-    return driver.executeScript<number>('return performance.now()');
-  })();
+  await openDownloads(driver);
+  const moments = await driver.executeAsyncScript<{ openedMs: number; firstRowsMs: number; allMs: number }>(
+    `const done = arguments[0];
+     const openedMs = performance.now();
+     let firstRowsMs = 0;
+     const check = () => {
+       const now = performance.now();
+       if (!firstRowsMs && document.querySelector('main.content .track-list .row')) firstRowsMs = now;
+       if (document.querySelector('main.content .windowed-track-list .row')) return done({ openedMs, firstRowsMs: firstRowsMs || now, allMs: now });
+       requestAnimationFrame(check);
+     };
+     check();`,
+  );
 
   await settle(2_000);
   await recordFrames(driver);
   await settle(3_000);
   const idleFrameMs = await longestFrameMs(driver);
 
-  await recordFrames(driver);
-  await driver.executeAsyncScript(
-    `const done = arguments[0];
-     const list = document.querySelector('main.content');
-     const step = () => {
-       const before = list.scrollTop;
-       list.scrollBy(0, 600);
-       if (list.scrollTop === before) return done(true);
-       requestAnimationFrame(step);
-     };
-     requestAnimationFrame(step);`,
-  );
-  const scrollFrameMs = await longestFrameMs(driver);
+  const downloadsFrameMs = await scrollThrough(driver);
   const lastTitle = await driver.executeScript<string | null>(lastRowTitle);
   if (lastTitle !== `Stück ${TRACKS - 1}`) throw new Error(`the end of the list shows ${lastTitle}`);
+
+  await openRail(driver, 'Bibliothek');
+  await waitUntil('the library page', async () => ((await driver.executeScript<boolean>('return !!document.querySelector(".library-page .collection-section")')) ? true : undefined), 30_000);
+  const libraryFrameMs = await scrollThrough(driver);
+
+  await driver.findElement(By.xpath('//ul[@class="library-rows"]//button[.//*[text()="Bench-Playlist"]]')).click();
+  await waitUntil('the playlist', async () => ((await driver.executeScript<boolean>('return !!document.querySelector("main.content .windowed-track-list .row")')) ? true : undefined), 30_000);
+  const playlistFrameMs = await scrollThrough(driver);
+
+  await openRail(driver, 'Bibliothek');
+  await waitUntil('the library rows', () => driver.findElement(By.xpath('//ul[@class="library-rows"]//button[.//*[text()="Lieblingssongs"]]')), 30_000);
+  await driver.findElement(By.xpath('//ul[@class="library-rows"]//button[.//*[text()="Lieblingssongs"]]')).click();
+  await waitUntil('the favourites', async () => ((await driver.executeScript<boolean>('return !!document.querySelector("main.content .windowed-track-list .row")')) ? true : undefined), 30_000);
+  const favouritesFrameMs = await scrollThrough(driver);
+
   console.log(
-    `listing ${TRACKS} stored tracks until the downloads page shows them all: ${listedMs.toFixed(0)} ms after page start; ` +
-      `one read of all records ${readAllMs.toFixed(0)} ms; ratio ${(listedMs / readAllMs).toFixed(2)}`,
+    `listing ${TRACKS} stored tracks: first screen of rows ${(moments.firstRowsMs - moments.openedMs).toFixed(0)} ms after the downloads page opened ` +
+      `(${moments.openedMs.toFixed(0)} ms after page start); every row ${moments.allMs.toFixed(0)} ms after page start; ` +
+      `one read of all records ${readAllMs.toFixed(0)} ms; ratio ${(moments.allMs / readAllMs).toFixed(2)}`,
   );
-  console.log(`scrolling through them, longest frame: ${scrollFrameMs.toFixed(0)} ms; idle ${idleFrameMs.toFixed(0)} ms; ratio ${(scrollFrameMs / idleFrameMs).toFixed(2)}`);
+  console.log(
+    `scrolling through them, longest frame: downloads ${downloadsFrameMs.toFixed(0)} ms, library ${libraryFrameMs.toFixed(0)} ms, ` +
+      `playlist of ${copies.length} ${playlistFrameMs.toFixed(0)} ms, favourites ${favouritesFrameMs.toFixed(0)} ms; idle ${idleFrameMs.toFixed(0)} ms`,
+  );
 });

@@ -87,7 +87,7 @@ export function LibraryProvider({
     void reloadOffline(localAudioStore, {
       setStatus: (text) => wanted && setImportStatus(text),
       setOffline: (tracks) => wanted && setOffline(tracks),
-    });
+    }, true);
     return () => {
       wanted = false;
     };

@@ -1,7 +1,36 @@
 // The small square cover of an imported file, drawn from its first embedded
-// picture with the webview's own image decoder and JPEG encoder.
+// picture with the webview's own image decoder and JPEG encoder: on an
+// OffscreenCanvas where there is one (the import worker), else on a canvas of
+// the page.
 import { FALLBACK_THUMB } from './track';
 import { COVER_JPEG_QUALITY, COVER_SIDE_PX, COVER_TYPES, centredSquare } from './localTrackRules';
+
+type Canvas2D = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
+
+async function drawnToJpegDataUrl(draw: (context: Canvas2D) => void): Promise<string> {
+  if (typeof document === 'undefined') {
+    const canvas = new OffscreenCanvas(COVER_SIDE_PX, COVER_SIDE_PX);
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('no 2D canvas');
+    draw(context);
+    const jpeg = await canvas.convertToBlob({ type: 'image/jpeg', quality: COVER_JPEG_QUALITY });
+    return `data:image/jpeg;base64,${base64Of(new Uint8Array(await jpeg.arrayBuffer()))}`;
+  }
+  const canvas = document.createElement('canvas');
+  canvas.width = COVER_SIDE_PX;
+  canvas.height = COVER_SIDE_PX;
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('no 2D canvas');
+  draw(context);
+  return canvas.toDataURL('image/jpeg', COVER_JPEG_QUALITY);
+}
+
+function base64Of(bytes: Uint8Array): string {
+  let binary = '';
+  const CHUNK = 0x8000;
+  for (let at = 0; at < bytes.length; at += CHUNK) binary += String.fromCharCode(...bytes.subarray(at, at + CHUNK));
+  return btoa(binary);
+}
 
 /** A data URL of the 256 × 256 JPEG cover, or the fallback for a picture type we do not decode; rejects when decoding fails. */
 export async function makeCoverThumbnail(bytes: Uint8Array, mediaType: string): Promise<string> {
@@ -9,13 +38,7 @@ export async function makeCoverThumbnail(bytes: Uint8Array, mediaType: string): 
   const image = await createImageBitmap(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mediaType }));
   try {
     const { x, y, side } = centredSquare(image.width, image.height);
-    const canvas = document.createElement('canvas');
-    canvas.width = COVER_SIDE_PX;
-    canvas.height = COVER_SIDE_PX;
-    const context = canvas.getContext('2d');
-    if (!context) throw new Error('no 2D canvas');
-    context.drawImage(image, x, y, side, side, 0, 0, COVER_SIDE_PX, COVER_SIDE_PX);
-    return canvas.toDataURL('image/jpeg', COVER_JPEG_QUALITY);
+    return await drawnToJpegDataUrl((context) => context.drawImage(image, x, y, side, side, 0, 0, COVER_SIDE_PX, COVER_SIDE_PX));
   } finally {
     image.close();
   }

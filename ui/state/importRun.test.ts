@@ -61,4 +61,25 @@ describe('reloadOffline', () => {
     expect(statuses).toEqual(['Der lokale Musikspeicher ist nicht verfügbar.']);
     expect(offlineSet).toBe(false);
   });
+
+  it.each([
+    ['at start, a long list shows its top first', true, undefined, [['local:1'], ['local:1', 'local:2']], []],
+    ['at start, a read that breaks off takes the top back', true, new Error('aborted'), [['local:1'], []], ['Der lokale Musikspeicher ist nicht verfügbar.']],
+    ['after an import, only the whole list replaces the one shown', false, undefined, [['local:1', 'local:2']], []],
+  ])('%s', async (_name, showFirstPart, failure, lists, statuses) => {
+    const store: LocalAudioStore = {
+      ...fakeStore({}),
+      async listLocalTracks(onFirstPart) {
+        onFirstPart?.([stored('local:1')]);
+        if (failure) throw failure;
+        return [stored('local:1'), stored('local:2')];
+      },
+    };
+    const shown: string[][] = [];
+    const seen: string[] = [];
+    await reloadOffline(store, { setStatus: (text) => seen.push(text), setOffline: (tracks) => shown.push(tracks.map((t) => t.id)) }, showFirstPart);
+    expect(shown).toEqual(lists);
+    expect(seen).toEqual(statuses);
+  });
 });
+

@@ -19,12 +19,28 @@ export interface ImportEffects {
   notifyImport(count: number): void;
 }
 
-/** Loads the offline list; on failure the list keeps its value and the status says the store is unavailable. */
-export async function reloadOffline(store: LocalAudioStore, effects: Pick<ImportEffects, 'setStatus' | 'setOffline'>): Promise<void> {
+/**
+ * Loads the offline list; on failure the list keeps its value and the status
+ * says the store is unavailable. `showFirstPart` shows the top of a long
+ * list before the rest is read: right at start, where the list is still
+ * empty, never over a list already shown.
+ */
+export async function reloadOffline(
+  store: LocalAudioStore,
+  effects: Pick<ImportEffects, 'setStatus' | 'setOffline'>,
+  showFirstPart = false,
+): Promise<void> {
   let tracks: Track[];
+  let firstPartShown = false;
+  const onFirstPart = (first: readonly Track[]) => {
+    firstPartShown = true;
+    effects.setOffline([...first]);
+  };
   try {
-    tracks = await store.listLocalTracks();
+    tracks = await store.listLocalTracks(showFirstPart ? onFirstPart : undefined);
   } catch {
+    // A read that breaks off takes back the rows it had shown.
+    if (firstPartShown) effects.setOffline([]);
     effects.setStatus(LOCAL_STORE_UNAVAILABLE_TEXT);
     return;
   }

@@ -4,14 +4,19 @@
 import type { Track } from './track';
 
 export interface LocalAudioStore {
-  /** The tracks of every stored file, in ascending order of their ids; rejects when the store cannot be opened or read. */
-  listLocalTracks(): Promise<Track[]>;
+  /**
+   * The tracks of every stored file, in ascending order of their ids; rejects
+   * when the store cannot be opened or read. A long store may hand its first
+   * rows to `onFirstPart` before the whole list is read.
+   */
+  listLocalTracks(onFirstPart?: (tracks: readonly Track[]) => void): Promise<Track[]>;
   /** The stored file of that track id, or undefined. */
   getLocalFile(id: string): Promise<Blob | undefined>;
   /**
    * Stores the supported files one after the other and yields their tracks in
    * that order; rejects at the first file that cannot be hashed or stored
-   * (files stored before it stay stored).
+   * (files stored before it stay stored). A ".lrc" file of the batch is
+   * stored with the audio file of its base name, and is no file of its own.
    */
   importAudioFiles(files: readonly File[]): Promise<Track[]>;
 }

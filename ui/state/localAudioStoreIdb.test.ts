@@ -2,9 +2,12 @@
 // unlike jsdom): key order, replacement, the failures that stop a batch and
 // the ones that only cost a file its tags or cover. Real files, TagLib and
 // the real IndexedDB are the browser tests' part.
-import { IDBFactory } from 'fake-indexeddb';
-import { describe, expect, it } from 'vitest';
-import { createLocalAudioStore, type LocalAudioStoreDeps } from './localAudioStoreIdb';
+import { IDBFactory, IDBKeyRange } from 'fake-indexeddb';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { workerFileImporter, type WorkerLike } from './importWorkerClient';
+import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
+import { importOneFile } from './localFileImport';
+import { createLocalAudioStore, FIRST_PART_ROWS, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
 
 const file = (name: string, text: string, type = '') => new File([text], name, { type });
 
@@ -21,6 +24,11 @@ function store(overrides: Partial<LocalAudioStoreDeps> = {}) {
     ...overrides,
   });
 }
+
+// The page and the worker have this global; under node it comes with the fake.
+beforeAll(() => {
+  globalThis.IDBKeyRange ??= IDBKeyRange;
+});
 
 describe('the IndexedDB store', () => {
   it('stores supported files in order, replaces equal bytes, and lists in key order', async () => {
@@ -73,5 +81,130 @@ describe('the IndexedDB store', () => {
     const local = store({ indexedDB: broken });
     await expect(local.listLocalTracks()).rejects.toThrow();
     await expect(local.importAudioFiles([file('a.mp3', 'ok')])).rejects.toThrow();
+  });
+
+  it('lists a long store in key order, its first rows handed over before the rest', async () => {
+    const local = store();
+    const names = Array.from({ length: 2 * FIRST_PART_ROWS + 7 }, (_, i) => `T${String(i).padStart(4, '0')}.mp3`);
+    await local.importAudioFiles(names.map((name) => file(name, name)));
+    const parts: string[][] = [];
+    const all = await local.listLocalTracks((first) => parts.push(first.map((t) => t.title)));
+    const inKeyOrder = [...names].sort((a, b) => (hex(a) < hex(b) ? -1 : 1)).map((name) => name.slice(0, -4));
+    expect(all.map((t) => t.title)).toEqual(inKeyOrder);
+    expect(parts).toEqual([inKeyOrder.slice(0, FIRST_PART_ROWS)]);
+  });
+});
+
+/** Every record of the store as IndexedDB holds it. */
+async function records(factory: IDBFactory): Promise<StoredAudio[]> {
+  const db = await new Promise<IDBDatabase>((resolve, reject) => {
+    const open = factory.open('kelo-library');
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const all = await new Promise<StoredAudio[]>((resolve) => {
+    const read = db.transaction('audio').objectStore('audio').getAll();
+    read.onsuccess = () => resolve(read.result);
+  });
+  db.close();
+  return all;
+}
+
+describe('lyrics files and gain tags at import', () => {
+  it('stores a lyrics file with the audio file of its base name, and drops one without a partner', async () => {
+    const indexedDB = new IDBFactory();
+    const local = store({ indexedDB });
+    const stored = await local.importAudioFiles([
+      file('Song.lrc', '[00:01.00]Hallo Welt'),
+      file('Song.mp3', 's1'),
+      file('song.mp3', 's2'),
+      file('Allein.lrc', '[00:01.00]niemand'),
+      file('Ohne.wav', 's3'),
+    ]);
+    expect(stored.map((t) => t.title)).toEqual(['Song', 'song', 'Ohne']);
+    const byTitle = new Map((await records(indexedDB)).map((r) => [r.track.title, r]));
+    expect(byTitle.get('Song')?.lyrics).toBe('[00:01.00]Hallo Welt');
+    expect(byTitle.get('song')).not.toHaveProperty('lyrics');
+    expect(byTitle.get('Ohne')).not.toHaveProperty('lyrics');
+    expect(await local.importAudioFiles([file('Allein.lrc', 'x')])).toEqual([]);
+  });
+
+  it('keeps the track gain read from the tags, and none where the tags give none', async () => {
+    const indexedDB = new IDBFactory();
+    const local = store({
+      indexedDB,
+      readTags: async (bytes) =>
+        new TextDecoder().decode(bytes) === 'g1'
+          ? { fields: [['REPLAYGAIN_TRACK_GAIN', '-7.25 dB'], ['REPLAYGAIN_TRACK_PEAK', '0.5']] }
+          : { fields: [['REPLAYGAIN_TRACK_GAIN', 'n/a']] },
+    });
+    await local.importAudioFiles([file('a.flac', 'g1'), file('b.flac', 'g2')]);
+    const [gained, plain] = await records(indexedDB);
+    expect(gained.replayGain).toEqual({ trackGainDb: -7.25, trackPeak: 0.5 });
+    expect(plain).not.toHaveProperty('replayGain');
+    expect(gained.track).not.toHaveProperty('replayGain');
+  });
+});
+
+describe('the import worker from the page', () => {
+  /** A worker that runs the import in place; `crashOn` makes it die on a file as a worker whose memory ran out would. */
+  function fakeWorkers(indexedDB: IDBFactory, crashOn = '') {
+    const started: { terminated: boolean; requests: ImportRequest[] }[] = [];
+    const create = (): WorkerLike => {
+      const log = { terminated: false, requests: [] as ImportRequest[] };
+      started.push(log);
+      const worker: WorkerLike = {
+        onmessage: null,
+        onerror: null,
+        onmessageerror: null,
+        terminate: () => (log.terminated = true),
+        postMessage(request) {
+          log.requests.push(request);
+          void request.file.text().then(async (text) => {
+            if (text === crashOn && !request.skipTags) return worker.onerror?.(Object.assign(new Event('error'), { message: 'out of memory' }) as ErrorEvent);
+            const deps = {
+              indexedDB,
+              digest: identityDigest,
+              makeCover: async () => 'data:image/jpeg;base64,AA==',
+              readTags: async () => {
+                if (text.startsWith('broken')) throw new Error('tag read failed');
+                return { title: `Tag ${text}` };
+              },
+            };
+            const answer: ImportAnswer = await importOneFile(deps, request.file, request.lyrics, request.skipTags).then(
+              ({ track, tagsFailed }) => ({ kind: 'stored', track, tagsFailed }),
+              (error: Error) => ({ kind: 'failed', message: error.message }),
+            );
+            worker.onmessage?.(new MessageEvent('message', { data: answer }));
+          });
+        },
+      };
+      return worker;
+    };
+    return { started, create };
+  }
+
+  it('ends the worker after a file whose tags failed and after the batch, and stores a file again without tags after a crash', async () => {
+    const indexedDB = new IDBFactory();
+    const workers = fakeWorkers(indexedDB, 'crash');
+    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create) });
+    const stored = await local.importAudioFiles([file('a.mp3', 'eins'), file('B - b.mp3', 'broken1'), file('c.mp3', 'zwei'), file('D - d.mp3', 'crash'), file('e.mp3', 'drei')]);
+    expect(stored.map((t) => t.title)).toEqual(['Tag eins', 'b', 'Tag zwei', 'd', 'Tag drei']);
+    expect(workers.started.map((w) => w.requests.map((r) => [r.file.name, r.skipTags]))).toEqual([
+      [['a.mp3', false], ['B - b.mp3', false]],
+      [['c.mp3', false], ['D - d.mp3', false]],
+      [['D - d.mp3', true], ['e.mp3', false]],
+    ]);
+    expect(workers.started.every((w) => w.terminated)).toBe(true);
+    expect((await local.listLocalTracks()).map((t) => t.title).sort()).toEqual(['Tag drei', 'Tag eins', 'Tag zwei', 'b', 'd']);
+  });
+
+  it('stops the batch at a file the worker cannot store, and ends the worker', async () => {
+    const broken = { open: () => { throw new Error('quota'); } } as unknown as IDBFactory;
+    const workers = fakeWorkers(broken);
+    const local = store({ startImport: () => workerFileImporter(workers.create) });
+    await expect(local.importAudioFiles([file('a.mp3', 'eins'), file('b.mp3', 'zwei')])).rejects.toThrow('quota');
+    expect(workers.started).toHaveLength(1);
+    expect(workers.started[0]).toMatchObject({ terminated: true, requests: [expect.objectContaining({ skipTags: false })] });
   });
 });

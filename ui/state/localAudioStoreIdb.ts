@@ -2,11 +2,11 @@
 // "kelo-library" v1, store "audio" keyed by the track id. Every operation
 // opens the database, runs its transaction(s) and closes it again, so no
 // connection is held between imports.
-import { makeCoverThumbnail } from './coverThumbnail';
+import { importOneFile, type FileImportDeps } from './localFileImport';
 import type { LocalAudioStore } from './localAudioStore';
-import { isImportable, localTrackId, trackFromName, withTags } from './localTrackRules';
-import { readTagsWithTagLib, type TagReader } from './tagReader';
-import { FALLBACK_THUMB, type Track } from './track';
+import { isImportable, pairLyricsFiles } from './localTrackRules';
+import type { ReplayGain } from './replayGain';
+import type { Track } from './track';
 
 export const LOCAL_DB_NAME = 'kelo-library';
 export const LOCAL_DB_VERSION = 1;
@@ -15,14 +15,26 @@ export const AUDIO_STORE = 'audio';
 export interface StoredAudio {
   track: Track;
   file: Blob;
+  /** The text of the ".lrc" file imported with it, read as UTF-8. */
+  lyrics?: string;
+  replayGain?: ReplayGain;
 }
 
-export interface LocalAudioStoreDeps {
-  indexedDB: IDBFactory;
-  readTags: TagReader;
-  makeCover: (bytes: Uint8Array, mediaType: string) => Promise<string>;
-  digest: (bytes: ArrayBuffer) => Promise<ArrayBuffer>;
+/** Imports the files of one batch, one at a time; closed after the batch, whatever its end. */
+export interface FileImporter {
+  /** Reads, describes and stores one file; rejects when it cannot be read, hashed or stored. */
+  importFile(file: File, lyrics?: string): Promise<Track>;
+  close(): void;
 }
+
+export interface LocalAudioStoreDeps extends FileImportDeps {
+  /** Where the files of a batch are imported; in this thread when not given. */
+  startImport?: () => FileImporter;
+}
+
+/** Rows read before the rest, so that a long list shows its first screen early. */
+export const FIRST_PART_ROWS = 60;
+const READ_CHUNK_ROWS = 1_000;
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
@@ -64,32 +76,49 @@ async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Pr
   }
 }
 
-export function createLocalAudioStore(deps: LocalAudioStoreDeps): LocalAudioStore {
-  async function trackOf(file: File, bytes: ArrayBuffer): Promise<Track> {
-    const id = localTrackId(await deps.digest(bytes));
-    let track = trackFromName(id, file);
-    try {
-      const tags = await deps.readTags(new Uint8Array(bytes));
-      track = withTags(track, tags);
-      if (tags.picture) {
-        const { bytes: pictureBytes, mediaType } = tags.picture;
-        track.thumb = await deps.makeCover(pictureBytes, mediaType).catch(() => FALLBACK_THUMB);
-      }
-    } catch {
-      // Unreadable tags leave the values from the name.
-    }
-    return track;
-  }
+/** Stores the record, replacing one of the same id. */
+export function putStoredAudio(factory: IDBFactory, record: StoredAudio): Promise<IDBValidKey> {
+  return withDatabase(factory, (db) => inTransaction(db, 'readwrite', (store) => store.put(record)));
+}
 
+/**
+ * Every record's track in key order, read in one transaction in chunks (the
+ * first of `FIRST_PART_ROWS`, handed to `onFirstPart` at once), so no single
+ * read holds the page for long and a long list can show its top early.
+ */
+function readAllTracks(db: IDBDatabase, onFirstPart?: (tracks: readonly Track[]) => void): Promise<Track[]> {
+  const tracks: Track[] = [];
+  return inTransaction(db, 'readonly', (store) => {
+    const read = (after: IDBValidKey | undefined, count: number): IDBRequest<StoredAudio[]> => {
+      const request = store.getAll(after === undefined ? null : IDBKeyRange.lowerBound(after, true), count);
+      request.onsuccess = () => {
+        const records = request.result;
+        for (const record of records) tracks.push(record.track);
+        if (after === undefined) onFirstPart?.([...tracks]);
+        if (records.length === count) read(records[records.length - 1].track.id, READ_CHUNK_ROWS);
+      };
+      return request;
+    };
+    return read(undefined, FIRST_PART_ROWS);
+  }).then(() => tracks);
+}
+
+function inThreadImporter(deps: FileImportDeps): FileImporter {
   return {
-    listLocalTracks: () =>
-      withDatabase(deps.indexedDB, async (db) => {
-        const keys = await inTransaction(db, 'readonly', (store) => store.getAllKeys());
-        const records = await Promise.all(
-          keys.map((key) => inTransaction<StoredAudio | undefined>(db, 'readonly', (store) => store.get(key))),
-        );
-        return records.filter((record): record is StoredAudio => record !== undefined).map((record) => record.track);
-      }),
+    importFile: async (file, lyrics) => (await importOneFile(deps, file, lyrics)).track,
+    close: () => {},
+  };
+}
+
+/** The lyrics file's text; an unreadable one is left out rather than failing its audio file. */
+function readLyrics(file: File | undefined): Promise<string | undefined> {
+  return file ? file.text().catch(() => undefined) : Promise.resolve(undefined);
+}
+
+export function createLocalAudioStore(deps: LocalAudioStoreDeps): LocalAudioStore {
+  const startImport = deps.startImport ?? (() => inThreadImporter(deps));
+  return {
+    listLocalTracks: (onFirstPart) => withDatabase(deps.indexedDB, (db) => readAllTracks(db, onFirstPart)),
 
     getLocalFile: (id) =>
       withDatabase(deps.indexedDB, async (db) => {
@@ -98,30 +127,16 @@ export function createLocalAudioStore(deps: LocalAudioStoreDeps): LocalAudioStor
       }),
 
     async importAudioFiles(files) {
+      const batch = pairLyricsFiles(files).filter(({ file }) => isImportable(file));
       const stored: Track[] = [];
-      for (const file of files) {
-        if (!isImportable(file)) continue;
-        // The bytes live only for this file's turn, so a long batch never
-        // holds more than one file in memory.
-        const track = await trackOf(file, await file.arrayBuffer());
-        await withDatabase(deps.indexedDB, (db) => inTransaction(db, 'readwrite', (store) => store.put({ track, file } satisfies StoredAudio)));
-        stored.push(track);
+      if (batch.length === 0) return stored;
+      const importer = startImport();
+      try {
+        for (const { file, lyrics } of batch) stored.push(await importer.importFile(file, await readLyrics(lyrics)));
+      } finally {
+        importer.close();
       }
       return stored;
     },
   };
-}
-
-let browserStore: LocalAudioStore | null = null;
-
-/** The webview's own store; none where the page has no IndexedDB. */
-export function browserLocalAudioStore(): LocalAudioStore | undefined {
-  if (typeof indexedDB === 'undefined') return undefined;
-  browserStore ??= createLocalAudioStore({
-    indexedDB,
-    readTags: readTagsWithTagLib,
-    makeCover: makeCoverThumbnail,
-    digest: (bytes) => crypto.subtle.digest('SHA-256', bytes),
-  });
-  return browserStore;
 }

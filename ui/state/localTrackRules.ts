@@ -15,6 +15,44 @@ export function isImportable(file: Pick<File, 'name' | 'size'>): boolean {
   return SUPPORTED_EXTENSIONS.some((extension) => name.endsWith(extension));
 }
 
+/** Files whose tags are Ogg comments (Opus or Vorbis). */
+export function isOggFile(file: Pick<File, 'name'>): boolean {
+  const name = file.name.toLowerCase();
+  return name.endsWith('.ogg') || name.endsWith('.opus');
+}
+
+export const LYRICS_EXTENSION = '.lrc';
+
+/** The file name without its last extension. */
+export function baseName(fileName: string): string {
+  const dot = fileName.lastIndexOf('.');
+  return dot >= 0 ? fileName.slice(0, dot) : fileName;
+}
+
+export interface FileWithLyrics<F> {
+  file: F;
+  /** The batch's ".lrc" file of the same base name (names compared as the file system gives them). */
+  lyrics?: F;
+}
+
+/**
+ * The batch without its ".lrc" files, each other file with the lyrics file of
+ * its base name; a lyrics file without such a partner is dropped. Where two
+ * lyrics files share a base name, the later one counts.
+ */
+export function pairLyricsFiles<F extends Pick<File, 'name'>>(files: readonly F[]): FileWithLyrics<F>[] {
+  const lyricsByBase = new Map<string, F>();
+  const others: F[] = [];
+  for (const file of files) {
+    if (file.name.toLowerCase().endsWith(LYRICS_EXTENSION)) lyricsByBase.set(baseName(file.name), file);
+    else others.push(file);
+  }
+  return others.map((file) => {
+    const lyrics = lyricsByBase.get(baseName(file.name));
+    return lyrics ? { file, lyrics } : { file };
+  });
+}
+
 export function localTrackId(digest: ArrayBuffer): string {
   let hex = '';
   for (const byte of new Uint8Array(digest)) hex += byte.toString(16).padStart(2, '0');
@@ -23,8 +61,7 @@ export function localTrackId(digest: ArrayBuffer): string {
 
 /** Title and artist from "Artist - Title.ext": split at the first " - ", both sides kept as they stand. */
 export function titleAndArtistFromName(fileName: string): { title: string; artist: string } {
-  const dot = fileName.lastIndexOf('.');
-  const base = dot >= 0 ? fileName.slice(0, dot) : fileName;
+  const base = baseName(fileName);
   const split = base.indexOf(' - ');
   if (split < 0) return { title: base, artist: UNKNOWN_ARTIST };
   return { artist: base.slice(0, split), title: base.slice(split + 3) };

@@ -1,6 +1,6 @@
-// Title, artist, album and first picture of an imported file, read by TagLib
-// (taglib-wasm). The library and its WebAssembly are fetched on the first
-// import only, so start-up never waits for them.
+// Title, artist, album, first picture and the other tag fields of an imported
+// file, read by TagLib (taglib-wasm). The library and its WebAssembly are
+// fetched on the first import only, so start-up never waits for them.
 import type { TagLib } from 'taglib-wasm';
 import type { FileTags } from './localTrackRules';
 
@@ -11,6 +11,8 @@ export interface EmbeddedPicture {
 
 export interface ReadTags extends FileTags {
   picture?: EmbeddedPicture;
+  /** Every further field as [name, value], for the gain tags. */
+  fields?: [string, string][];
 }
 
 export type TagReader = (bytes: Uint8Array) => Promise<ReadTags>;
@@ -31,10 +33,15 @@ export const readTagsWithTagLib: TagReader = async (bytes) => {
   try {
     const tag = file.tag();
     const first = file.getPictures()[0];
+    const fields: [string, string][] = [];
+    for (const [name, values] of Object.entries(file.properties())) {
+      for (const value of values ?? []) fields.push([name, value]);
+    }
     return {
       title: tag.title,
       artist: tag.artist,
       album: tag.album,
+      fields,
       ...(first ? { picture: { bytes: first.data, mediaType: first.mimeType } } : {}),
     };
   } finally {

@@ -2,7 +2,7 @@
 // the add-to-playlist dialog beside the shell while a track waits for it.
 import { useEffect } from 'react';
 import { LibraryProvider, useLibrary } from '../state/LibraryProvider';
-import { browserLocalAudioStore } from '../state/localAudioStoreIdb';
+import { browserLocalAudioStore } from '../state/browserLocalAudioStore';
 import { AddToPlaylistDialog } from './library/AddToPlaylistDialog';
 import { startAudioOutputs } from './player/useAudioOutputs';
 import { AppShell } from './shell/AppShell';

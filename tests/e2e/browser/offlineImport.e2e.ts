@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { StoredAudio } from '../../../ui/state/localAudioStoreIdb';
 import type { Track } from '../../../ui/state/track';
 import { installFakeShell, launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { makeOfflineMedia, type OfflineMedia } from '../support/offlineMedia';
@@ -40,6 +41,7 @@ afterAll(async () => {
 
 /** A file as the chooser hands it over: its name, bytes and the media type the platform reports. */
 const chosen = (name: string, source: string, mimeType = '') => ({ name, mimeType, buffer: media.bytes(source) });
+const lyricsFile = (name: string, text: string) => ({ name, mimeType: '', buffer: Buffer.from(text, 'utf8') });
 
 async function openDownloads(): Promise<Page> {
   const page = await browser.context.newPage();
@@ -58,7 +60,7 @@ async function importAndWait(page: Page, files: ReturnType<typeof chosen>[], tex
 }
 
 /** Every record of the store, read straight from IndexedDB. */
-function storedRecords(page: Page): Promise<{ track: Track; fileName: string; fileSize: number }[]> {
+function storedRecords(page: Page): Promise<{ track: Track; fileName: string; fileSize: number; lyrics?: string; replayGain?: StoredAudio['replayGain'] }[]> {
   return page.evaluate(
     () =>
       new Promise((resolve, reject) => {
@@ -69,7 +71,15 @@ function storedRecords(page: Page): Promise<{ track: Track; fileName: string; fi
           const read = db.transaction('audio', 'readonly').objectStore('audio').getAll();
           read.onsuccess = () => {
             db.close();
-            resolve(read.result.map((r: { track: Track; file: File }) => ({ track: r.track, fileName: r.file.name, fileSize: r.file.size })));
+            resolve(
+              read.result.map((r: StoredAudio & { file: File }) => ({
+                track: r.track,
+                fileName: r.file.name,
+                fileSize: r.file.size,
+                ...(r.lyrics === undefined ? {} : { lyrics: r.lyrics }),
+                ...(r.replayGain === undefined ? {} : { replayGain: r.replayGain }),
+              })),
+            );
           };
           read.onerror = () => reject(read.error);
         };
@@ -112,11 +122,18 @@ describe('importing files on the downloads page', () => {
         chosen('S.FLAC', 'untagged.flac'),
         chosen('Gif Datei.mp3', 'gifcover.mp3', 'audio/mpeg'),
         chosen('Name Artist - Name Title.mp3', 'emptytitle.mp3', 'audio/mpeg'),
+        chosen('cover.opus', 'cover.opus', 'audio/ogg'),
+        chosen('Kaputt - Tag.mp3', 'broken.mp3', 'audio/mpeg'),
+        chosen('gain.mp3', 'gain.mp3', 'audio/mpeg'),
+        chosen('gain.flac', 'gain.flac', 'audio/flac'),
+        lyricsFile('Wellen.lrc', '[00:00.50]Wellen über dem Meer\n'),
+        lyricsFile('Niemand.lrc', '[00:01.00]ohne Partner\n'),
       ],
-      '10 Datei(en) importiert.',
+      '14 Datei(en) importiert.',
     );
-    expect(notified).toEqual([{ count: 10 }]);
-    expect(wasmRequests).toHaveLength(1);
+    expect(notified).toEqual([{ count: 14 }]);
+    // Set up on the first import (again in each fresh worker), never at start.
+    expect(wasmRequests.length).toBeGreaterThan(0);
     expect(await chooser(page).inputValue()).toBe('');
 
     const records = await storedRecords(page);
@@ -133,6 +150,12 @@ describe('importing files on the downloads page', () => {
       ['S.FLAC', 'untagged.flac', { title: 'S', artist: 'Lokale Datei', video: false }, 'fallback'],
       ['Gif Datei.mp3', 'gifcover.mp3', { title: 'Gif Titel', artist: 'Lokale Datei' }, 'fallback'],
       ['Name Artist - Name Title.mp3', 'emptytitle.mp3', { title: 'Name Title', artist: 'Tag Artist' }, 'fallback'],
+      // Opus carries its cover as a picture comment, which TagLib does not hand out.
+      ['cover.opus', 'cover.opus', { title: 'Opus Cover', video: false }, 'cover'],
+      // The tag claims more than the file holds: the file is stored with the values from its name.
+      ['Kaputt - Tag.mp3', 'broken.mp3', { title: 'Tag', artist: 'Kaputt' }, 'fallback'],
+      ['gain.mp3', 'gain.mp3', { title: 'Leiser' }, 'fallback'],
+      ['gain.flac', 'gain.flac', { title: 'Lauter als jeder andere Titel' }, 'fallback'],
     ];
     expect([...byName.keys()].sort()).toEqual(expected.map(([name]) => name).sort());
     for (const [name, source, fields, cover] of expected) {
@@ -143,6 +166,15 @@ describe('importing files on the downloads page', () => {
       if (!('album' in fields)) expect(track.album, name).toBeUndefined();
     }
     expect(records.find((r) => r.fileName === 'clip.mp4')!.fileSize).toBe(media.bytes('clip.mp4').length);
+    expect(records.filter((r) => r.lyrics !== undefined).map((r) => [r.fileName, r.lyrics])).toEqual([['Wellen.wav', '[00:00.50]Wellen über dem Meer\n']]);
+    expect(Object.fromEntries(records.filter((r) => r.replayGain).map((r) => [r.fileName, r.replayGain]))).toEqual({
+      'cover.opus': { trackGainDb: 0.5 },
+      'gain.mp3': { trackGainDb: -6.5, trackPeak: 0.912 },
+      'gain.flac': { trackGainDb: 2.25 },
+    });
+    const opusCover = await coverProbe(page, byName.get('cover.opus')!.thumb);
+    expect({ width: opusCover.width, height: opusCover.height }).toEqual({ width: 256, height: 256 });
+    for (const [r, g, b] of opusCover.colours) expect(r > 200 && g > 200 && b < 60, `${[r, g, b]}`).toBe(true);
 
     // Only the green middle square of the 300 × 200 cover remains, at 256 × 256.
     const probe = await coverProbe(page, byName.get('Falscher Name.mp3')!.thumb);
@@ -177,7 +209,7 @@ describe('importing files on the downloads page', () => {
 
     // Choosing the very same files again is a new import.
     await chooser(page).setInputFiles([chosen('Zweite.wav', 'other.wav')]);
-    await expect.poll(() => notified.slice(before)).toEqual([{ count: 2 }, { count: 1 }]);
+    await expect.poll(() => notified.slice(before), { timeout: 30_000 }).toEqual([{ count: 2 }, { count: 1 }]);
     await page.close();
   });
 

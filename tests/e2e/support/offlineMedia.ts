@@ -1,6 +1,6 @@
 // Real media files for the import tests, made by ffmpeg at test set-up (never
-// committed): tagged and untagged audio of every imported kind, a video, and
-// covers of known shapes and types.
+// committed): tagged and untagged audio of every imported kind, a video,
+// covers of known shapes and types, gain tags, and a file with a broken tag.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -15,6 +15,29 @@ function ffmpeg(args: string[]): void {
 /** Audio with an attached picture; `extra` holds the codec and tag options. */
 function withCover(out: string, cover: string, extra: string[]): void {
   ffmpeg([...TONE, '-i', cover, '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', ...extra, out]);
+}
+
+/** The FLAC picture block of a JPEG, base64-encoded as Ogg files carry it in their "METADATA_BLOCK_PICTURE" comment. */
+function pictureComment(jpeg: Buffer, width: number, height: number): string {
+  const u32 = (value: number) => {
+    const bytes = Buffer.alloc(4);
+    bytes.writeUInt32BE(value);
+    return bytes;
+  };
+  const type = Buffer.from('image/jpeg');
+  return Buffer.concat([u32(3), u32(type.length), type, u32(0), u32(width), u32(height), u32(24), u32(0), u32(jpeg.length), jpeg]).toString('base64');
+}
+
+/**
+ * An MP3 whose ID3 tag claims more bytes than the file holds and whose last
+ * frame is cut off: the tag reader cannot read it, yet the file plays.
+ */
+function withBrokenTag(source: string, out: string): void {
+  const bytes = readFileSync(source);
+  const tagEnd = 10 + ((bytes[6] << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]);
+  const header = Buffer.from(bytes.subarray(0, 10));
+  header.set([0x7f, 0x7f, 0x7f, 0x7f], 6); // about 256 MiB
+  writeFileSync(out, Buffer.concat([header, bytes.subarray(10, tagEnd - 3), bytes.subarray(tagEnd)]));
 }
 
 export interface OfflineMedia {
@@ -40,6 +63,11 @@ export function makeOfflineMedia(dir: string): OfflineMedia {
   withCover(at('picture.flac'), at('yellow.jpg'), ['-c:a', 'flac', '-metadata', 'title=FLAC Titel', '-metadata', 'artist=FLAC Band']);
   withCover(at('gifcover.mp3'), at('yellow.gif'), [...mp3, '-metadata', 'title=Gif Titel']);
   ffmpeg([...TONE, '-c:a', 'libopus', '-metadata', 'title=Opus Titel', '-metadata', 'artist=Opus Band', at('voice.opus')]);
+  // The yellow square as the picture comment, and an R128 gain of -4.5 dB (0.5 dB as ReplayGain).
+  ffmpeg([...TONE, '-c:a', 'libopus', '-metadata', 'title=Opus Cover', '-metadata', 'R128_TRACK_GAIN=-1152', '-metadata', `METADATA_BLOCK_PICTURE=${pictureComment(readFileSync(at('yellow.jpg')), 64, 64)}`, at('cover.opus')]);
+  ffmpeg([...TONE, ...mp3, '-metadata', 'title=Leiser', '-metadata', 'REPLAYGAIN_TRACK_GAIN=-6.50 dB', '-metadata', 'REPLAYGAIN_TRACK_PEAK=0.912', at('gain.mp3')]);
+  ffmpeg([...TONE, '-c:a', 'flac', '-metadata', 'title=Lauter als jeder andere Titel', '-metadata', 'REPLAYGAIN_TRACK_GAIN=+2.25 dB', at('gain.flac')]);
+  withBrokenTag(at('tagged.mp3'), at('broken.mp3'));
   ffmpeg([...TONE, '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', at('plain.wav')]);
   ffmpeg(['-f', 'lavfi', '-i', 'sine=f=660:d=1', '-map_metadata', '-1', '-fflags', '+bitexact', '-c:a', 'pcm_s16le', at('other.wav')]);
   ffmpeg([...TONE, '-map_metadata', '-1', '-id3v2_version', '0', '-write_xing', '0', '-c:a', 'libmp3lame', at('untagged.mp3')]);

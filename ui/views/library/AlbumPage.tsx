@@ -1,7 +1,7 @@
 // The imported tracks of one album. The page has no back button.
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
-import { TrackList } from './TrackList';
+import { WindowedTrackList } from '../pages/WindowedTrackList';
 
 export function albumTracks(offline: readonly Track[], album: string): Track[] {
   return offline.filter((track) => track.album === album);
@@ -13,7 +13,7 @@ export function AlbumPage({ label, tracks, lib }: { label: string; tracks: reado
       <header className="head">
         <h1>{label}</h1>
       </header>
-      <TrackList tracks={tracks} lib={lib} />
+      <WindowedTrackList tracks={tracks} lib={lib} />
     </div>
   );
 }

@@ -8,7 +8,7 @@ import type { Track } from '../../state/track';
 import { usePlayer } from '../../player/PlayerProvider';
 import type { ListRoute } from '../shell/route';
 import { deletePlaylistQuestion, EMPTY_LIST_TEXT, listContent } from './listContent';
-import { TrackList } from './TrackList';
+import { WindowedTrackList } from '../pages/WindowedTrackList';
 import { shuffledCopy } from './trackRows';
 
 export interface ListViewProps {
@@ -76,7 +76,7 @@ export function ListView({ view, lib, back, confirm = (q) => window.confirm(q) }
       )}
       {error !== '' && <p className="err">{error}</p>}
       {tracks.length === 0 && error === '' && <p className="muted">{EMPTY_LIST_TEXT}</p>}
-      <TrackList
+      <WindowedTrackList
         tracks={tracks}
         lib={lib}
         onRemove={playlist ? (trackId) => lib.removeFrom(playlist.id, trackId) : undefined}

@@ -25,17 +25,21 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
   const { current, playList } = usePlayer();
   const [openMenu, setOpenMenu] = useState<{ id: string; position: number } | null>(null);
   const rows = withImportedRecords(tracks, lib.offline);
-  // The open menu follows its track when the list reorders (a play moves the
-  // track to the head of the history); the remembered position only decides
-  // between rows of the same track, so a track listed twice opens one menu.
+  // Positions below count in the whole list (`queueStart` on), so that a row
+  // of a long list keeps its element and its open menu while the rendered
+  // stretch moves with the scrolling. The open menu follows its track when
+  // the list reorders (a play moves the track to the head of the history);
+  // the remembered position only decides between rows of the same track, so
+  // a track listed twice opens one menu.
   const openPosition =
     openMenu === null
       ? -1
-      : rows[openMenu.position]?.id === openMenu.id
-        ? openMenu.position
+      : rows[openMenu.position - queueStart]?.id === openMenu.id
+        ? openMenu.position - queueStart
         : rows.findIndex((row) => row.id === openMenu.id);
 
-  const play = (position: number) => (queue ? playList([...queue], queueStart + position) : playList(rows, position));
+  const play = (position: number) =>
+    queue ? playList(withImportedRecords(queue, lib.offline), queueStart + position) : playList(rows, position);
   const onRowClick = (event: MouseEvent<HTMLElement>, position: number) => {
     if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
     play(position);
@@ -53,7 +57,7 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
         const menuOpen = openPosition === position;
         return (
           <li
-            key={`${track.id}:${position}`}
+            key={`${track.id}:${queueStart + position}`}
             className={current?.id === track.id ? 'row active' : 'row'}
             tabIndex={0}
             onClick={(event) => onRowClick(event, position)}
@@ -78,7 +82,7 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
               className="icon more"
               aria-label="Mehr"
               aria-expanded={menuOpen}
-              onClick={() => setOpenMenu(menuOpen ? null : { id: track.id, position })}
+              onClick={() => setOpenMenu(menuOpen ? null : { id: track.id, position: queueStart + position })}
             >
               <IconDotsVertical aria-hidden />
             </button>

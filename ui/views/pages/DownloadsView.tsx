@@ -5,7 +5,7 @@ import type { Library } from '../../state/LibraryProvider';
 import { WindowedTrackList } from './WindowedTrackList';
 
 /** What the chooser offers; the store itself decides by extension which files it takes. */
-export const IMPORT_ACCEPT = 'audio/*,video/mp4,video/webm,.flac,.opus';
+export const IMPORT_ACCEPT = 'audio/*,video/mp4,video/webm,.flac,.opus,.lrc';
 
 export interface DownloadsViewProps {
   lib: Library;

@@ -17,9 +17,10 @@ const DEFAULT_ROW_HEIGHT_PX = 66;
 export interface WindowedTrackListProps {
   tracks: readonly Track[];
   lib: Library;
+  onRemove?: (trackId: string) => void;
 }
 
-export function WindowedTrackList({ tracks, lib }: WindowedTrackListProps) {
+export function WindowedTrackList({ tracks, lib, onRemove }: WindowedTrackListProps) {
   const box = useRef<HTMLDivElement>(null);
   const rowHeight = useRef(DEFAULT_ROW_HEIGHT_PX);
   const windowed = tracks.length > WINDOWING_FROM_ROWS;
@@ -51,12 +52,12 @@ export function WindowedTrackList({ tracks, lib }: WindowedTrackListProps) {
     };
   }, [windowed, tracks.length]);
 
-  if (!windowed) return <TrackList tracks={tracks} lib={lib} />;
+  if (!windowed) return <TrackList tracks={tracks} lib={lib} onRemove={onRemove} />;
   const first = Math.min(range.first, tracks.length);
   const end = Math.min(range.end, tracks.length);
   return (
     <div ref={box} className="windowed-track-list" style={{ paddingTop: first * rowHeight.current, paddingBottom: (tracks.length - end) * rowHeight.current }}>
-      <TrackList tracks={tracks.slice(first, end)} queue={tracks} queueStart={first} lib={lib} />
+      <TrackList tracks={tracks.slice(first, end)} queue={tracks} queueStart={first} lib={lib} onRemove={onRemove} />
     </div>
   );
 }

@@ -1,0 +1,76 @@
+// Three short imported files on repeat in the real program, the window
+// visible: the web process's own memory (Pss_Anon) sampled every 30 seconds,
+// the end against the sample after the first 2 minutes. Run by
+// bench/soak.bench.sh; KELO_BENCH_SOAK_MINUTES sets the length (default 20),
+// KELO_BENCH_SOAK_SECONDS_PER_FILE the length of each file (default 8).
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { By } from 'selenium-webdriver';
+import { afterAll, beforeAll, it } from 'vitest';
+import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
+import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
+import { openDownloads, rollupKiB, settle, webProcessPid } from './appBench';
+
+const MINUTES = Number(process.env.KELO_BENCH_SOAK_MINUTES ?? 20);
+const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_SOAK_SECONDS_PER_FILE ?? 8);
+const BASELINE_MS = Math.min(2, MINUTES / 2) * 60_000;
+const SAMPLE_MS = 30_000;
+
+let desktop: Desktop;
+let app: RunningApp | undefined;
+let files: string[];
+
+beforeAll(async () => {
+  desktop = await startDesktop();
+  const dir = desktop.makeTempDir('kelo-soak-bench-');
+  // Tagged MP3s with a cover each, as people's files are.
+  const cover = path.join(dir, 'cover.jpg');
+  execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', 'testsrc=size=600x600', '-frames:v', '1', cover]);
+  files = [440, 550, 660].map((hz, i) => {
+    const file = path.join(dir, `Soak - Ton ${i + 1}.mp3`);
+    execFileSync('ffmpeg', ['-v', 'error', '-f', 'lavfi', '-i', `sine=f=${hz}:d=${SECONDS_PER_FILE}`, '-i', cover,
+      '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-id3v2_version', '3',
+      '-metadata', `title=Ton ${i + 1}`, '-metadata', 'artist=Soak', file]);
+    return file;
+  });
+}, 120_000);
+afterAll(async () => {
+  await app?.stop();
+  await desktop?.stop();
+});
+
+it('plays short files on repeat', async () => {
+  app = await launchApp(desktop, { withDriver: true });
+  const driver = app.driver!;
+  await openDownloads(driver);
+  await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(files.join('\n'));
+  const statusText = () => driver.executeScript<string | null>('return document.querySelector(".import-panel [role=status]")?.textContent ?? null');
+  await waitUntil('the import', async () => ((await statusText()) === '3 Datei(en) importiert.' ? true : undefined), 120_000);
+  await waitUntil('the rows', async () => ((await driver.findElements(By.css('main.content .track-list .row'))).length === 3 ? true : undefined), 30_000);
+  await driver.findElement(By.css('main.content .track-list .row .title')).click();
+  await driver.findElement(By.css('.desktop-player button[aria-label="Wiederholen"]')).click();
+  const web = await waitUntil('the web process', async () => webProcessPid(app!.pid), 30_000);
+
+  const titleNow = () => driver.executeScript<string | null>('return document.querySelector(".desktop-track .title")?.textContent ?? null');
+  const start = Date.now();
+  let baselineKiB = 0;
+  let starts = 0;
+  let lastTitle = await titleNow();
+  const samples: string[] = [];
+  while (Date.now() - start < MINUTES * 60_000) {
+    await settle(Math.min(SAMPLE_MS, SECONDS_PER_FILE * 500));
+    const title = await titleNow();
+    if (title !== lastTitle) starts++;
+    lastTitle = title;
+    const elapsed = Date.now() - start;
+    if (baselineKiB === 0 && elapsed >= BASELINE_MS) baselineKiB = rollupKiB(web, 'Pss_Anon');
+    if (samples.length < Math.floor(elapsed / SAMPLE_MS)) samples.push((rollupKiB(web, 'Pss_Anon') / 1024).toFixed(0));
+  }
+  const endKiB = rollupKiB(web, 'Pss_Anon');
+  if (starts < MINUTES * 60 / SECONDS_PER_FILE / 2) throw new Error(`only ${starts} track changes in ${MINUTES} minutes`);
+  console.log(`soak samples (Pss_Anon of the web process, MiB, every ${SAMPLE_MS / 1000} s): ${samples.join(' ')}`);
+  console.log(
+    `soak of ${MINUTES} min, ${starts} track changes: web process Pss_Anon after ${BASELINE_MS / 60_000} min ${(baselineKiB / 1024).toFixed(1)} MiB, ` +
+      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}`,
+  );
+}, 3 * 60 * 60_000);

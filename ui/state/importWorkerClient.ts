@@ -1,0 +1,64 @@
+// The page's side of the import worker: hands it one file at a time and ends
+// it after a file whose tags failed and when the batch is over, so the memory
+// the tag reader took goes with it. A worker that dies on a file is replaced,
+// and the file is stored once more without its tags.
+import type { FileImporter } from './localAudioStoreIdb';
+import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
+import type { Track } from './track';
+
+export interface WorkerLike {
+  onmessage: ((event: MessageEvent<ImportAnswer>) => void) | null;
+  onerror: ((event: ErrorEvent) => void) | null;
+  onmessageerror: ((event: MessageEvent) => void) | null;
+  postMessage(request: ImportRequest): void;
+  terminate(): void;
+}
+
+type Outcome = ImportAnswer | { kind: 'crashed' };
+
+export function workerFileImporter(createWorker: () => WorkerLike): FileImporter {
+  let worker: WorkerLike | null = null;
+  const end = () => {
+    worker?.terminate();
+    worker = null;
+  };
+
+  function ask(request: ImportRequest): Promise<Outcome> {
+    worker ??= createWorker();
+    const current = worker;
+    return new Promise((resolve) => {
+      const settle = (outcome: Outcome) => {
+        current.onmessage = null;
+        current.onerror = null;
+        current.onmessageerror = null;
+        resolve(outcome);
+      };
+      current.onmessage = (event) => settle(event.data);
+      current.onerror = (event) => {
+        event.preventDefault();
+        settle({ kind: 'crashed' });
+      };
+      current.onmessageerror = () => settle({ kind: 'crashed' });
+      current.postMessage(request);
+    });
+  }
+
+  return {
+    async importFile(file: File, lyrics?: string): Promise<Track> {
+      const request: ImportRequest = lyrics === undefined ? { file, skipTags: false } : { file, lyrics, skipTags: false };
+      let outcome = await ask(request);
+      if (outcome.kind === 'crashed') {
+        end();
+        outcome = await ask({ ...request, skipTags: true });
+      }
+      if (outcome.kind === 'crashed') {
+        end();
+        throw new Error('the import worker ended');
+      }
+      if (outcome.kind === 'failed') throw new Error(outcome.message);
+      if (outcome.tagsFailed) end();
+      return outcome.track;
+    },
+    close: end,
+  };
+}

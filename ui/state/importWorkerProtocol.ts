@@ -1,0 +1,14 @@
+// The messages between the page and the import worker: one file asked for,
+// one answer, strictly one after the other.
+import type { Track } from './track';
+
+export interface ImportRequest {
+  file: File;
+  lyrics?: string;
+  /** Store the file with the values from its name only (its tags broke the last worker). */
+  skipTags: boolean;
+}
+
+export type ImportAnswer =
+  | { kind: 'stored'; track: Track; tagsFailed: boolean }
+  | { kind: 'failed'; message: string };
