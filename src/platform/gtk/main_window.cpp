@@ -9,6 +9,8 @@
 namespace kelo::platform::gtk {
 namespace {
 
+constexpr const char* PORT_HELD_ADDRESS_PREFIX = "data:text/html;charset=utf-8,";
+
 WebKitWebView* createWebView(WebKitWebContext* context, WebKitUserContentManager* manager) {
   // Autoplay allowed: a track started from the tray or a key sounds without
   // a click in the page first.
@@ -190,9 +192,13 @@ void GtkMainWindow::openPage() {
   if (!webView_) return;
   showingPortHeld_ = !setup_.servePage();
   if (showingPortHeld_) {
-    // No base address: the message belongs to no origin and reaches no
-    // stored data.
-    webkit_web_view_load_html(webView_, setup_.portHeldPage.c_str(), nullptr);
+    // A data address: the message belongs to no origin and reaches no
+    // stored data. (Loaded as substitute data for about:blank, it was first
+    // painted only after some input reached the window.)
+    gchar* escaped = g_uri_escape_string(setup_.portHeldPage.c_str(), nullptr, FALSE);
+    const std::string address = std::string(PORT_HELD_ADDRESS_PREFIX) + escaped;
+    g_free(escaped);
+    webkit_web_view_load_uri(webView_, address.c_str());
   } else {
     webkit_web_view_load_uri(webView_, setup_.pageUrl.c_str());
   }
@@ -208,7 +214,7 @@ bool GtkMainWindow::isOwnPage(const char* uri) const {
   if (!uri) return false;
   // While another program holds the port, whatever answers there is not
   // ours; only the message itself may show.
-  if (showingPortHeld_) return std::strcmp(uri, "about:blank") == 0;
+  if (showingPortHeld_) return std::strncmp(uri, PORT_HELD_ADDRESS_PREFIX, std::strlen(PORT_HELD_ADDRESS_PREFIX)) == 0;
   const auto& origin = setup_.pageOrigin;
   return std::strncmp(uri, origin.c_str(), origin.size()) == 0 && (uri[origin.size()] == '/' || uri[origin.size()] == '\0');
 }
