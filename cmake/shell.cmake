@@ -50,7 +50,9 @@ add_custom_command(
 add_library(kelo_shell_core STATIC
   src/app/hide_on_close.cpp
   src/app/page_chrome.cpp
+  src/app/port_held_page.cpp
   src/app/shell_operations.cpp
+  src/app/single_instance.cpp
   src/app/tray_menu.cpp
   src/app/updater_operations.cpp
   src/assets/asset_table.cpp
@@ -61,6 +63,7 @@ add_library(kelo_shell_core STATIC
   src/bridge/bridge.cpp
   src/bridge/event_hub.cpp
   src/bridge/ui_permissions.cpp
+  src/config/page_server_port.cpp
   src/config/search_origin.cpp
   src/media_controls/desktop_request.cpp
   src/media_controls/media_controls.cpp
@@ -82,6 +85,7 @@ endif()
 add_library(kelo_shell_gtk STATIC
   src/platform/gtk/asset_server.cpp
   src/platform/gtk/bridge_transport.cpp
+  src/platform/gtk/gio_single_instance.cpp
   src/platform/gtk/gtk_shell.cpp
   src/platform/gtk/libnotify_notifier.cpp
   src/platform/gtk/main_thread.cpp
@@ -124,6 +128,8 @@ add_executable(kelo_shell_tests
   tests/native/tray_menu_test.cpp
   tests/native/hide_on_close_test.cpp
   tests/native/page_chrome_test.cpp
+  tests/native/page_origin_test.cpp
+  tests/native/single_instance_test.cpp
   tests/native/media_controls_test.cpp
   tests/native/permission_set_test.cpp
   tests/native/shell_operations_test.cpp

@@ -5,19 +5,24 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "app/search_request_command.hpp"
 #include "app/shell_operations.hpp"
+#include "app/single_instance.hpp"
 #include "app/updater_operations.hpp"
 #include "audio_output/audio_output_router.hpp"
 #include "assets/embedded_assets.hpp"
 #include "bridge/bootstrap_script.hpp"
 #include "bridge/bridge.hpp"
+#include "config/page_server_port.hpp"
 #include "config/search_origin.hpp"
 #include "config/shell_config.hpp"
 #include "media_controls/media_controls.hpp"
 #include "config/updater_config.hpp"
 #include "notify/import_notification.hpp"
+#include "platform/gtk/gio_single_instance.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/libnotify_notifier.hpp"
 #include "platform/gtk/main_thread.hpp"
@@ -46,6 +51,15 @@ int main() {
   // The environment the web processes inherit is settled while this is the
   // only thread.
   platform::gtk::paintOnCpuWhereGraphicsAreEmulated();
+
+  // One copy per user session: a later start brings the running copy's
+  // window back and ends here, before it builds anything of its own.
+  platform::gtk::GioSingleInstance instance(config::IDENTIFIER);
+  const auto role = app::claimOrHandOver(instance);
+  if (const auto* failure = std::get_if<std::string>(&role)) stop(SHELL_FAILED, *failure);
+  if (std::get<app::StartRole>(role) == app::StartRole::HandedOver) return EXIT_SUCCESS;
+  const auto pagePort = config::pageServerPort();
+  if (!pagePort) stop(SHELL_FAILED, "KELO_TEST_PAGE_PORT holds no port number");
 
   // 1. The one HTTP client of the run, before anything else.
   std::shared_ptr<relay::RelayClient> relayClient;
@@ -81,7 +95,7 @@ int main() {
   // 5./6. Configuration and the stored UI files; the start-up hook and
   //    close-to-tray are wired inside the shell.
   const assets::AssetTable assets(assets::embeddedAssets());
-  platform::gtk::GtkShell shell(bridge, assets);
+  platform::gtk::GtkShell shell(bridge, assets, *pagePort);
   // The built-in operations of the permission set that need the shell.
   app::registerShellOperations(bridge, shell, shell);
   app::registerUpdaterOperations(bridge, app::UpdaterWiring{
@@ -117,6 +131,7 @@ int main() {
 
   // 7. Build the shell and run its loop; 8. happens once the loop is ready.
   if (auto error = shell.build()) stop(SHELL_FAILED, *error);
+  app::openMainWindowOnLaterStart(instance, shell, shell);
   platform::gtk::MprisService mpris(mediaControls);
   mediaControls.setPublisher(&mpris);
   platform::gtk::PulseAudioOutputs soundServer(audioOutputs);

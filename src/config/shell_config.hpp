@@ -38,10 +38,10 @@ inline constexpr WindowConfig MAIN_WINDOW{
     .nativeFileDrop = false,
 };
 
-// Web storage belongs to the origin, port included: a fixed port keeps the
-// library across restarts. When it is taken (a second instance), the next
-// few are tried and that instance gets its own storage.
-inline constexpr std::uint16_t ASSET_SERVER_PORT = 47831;
-inline constexpr int ASSET_SERVER_PORT_ATTEMPTS = 8;
+// Web storage belongs to the origin, port included, so the page is served
+// at this one port on every run: a library stored by one run is the library
+// of the next. The port is never changed for a free one; when another
+// program holds it, the window says so instead of opening an empty library.
+inline constexpr std::uint16_t PAGE_SERVER_PORT = 47831;
 
 }  // namespace kelo::config

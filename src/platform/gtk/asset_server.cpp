@@ -5,17 +5,18 @@
 namespace kelo::platform::gtk {
 namespace {
 
-// False with `error` set when the port cannot be bound at all.
-bool listenOnLoopback(SoupServer* server, std::uint16_t port, GError** error) {
-  if (soup_server_listen_local(server, port, static_cast<SoupServerListenOptions>(0), error)) return true;
+enum class Listening { Yes, PortHeld, Failed };
+
+// On failure `error` holds the reason.
+Listening listenOnLoopback(SoupServer* server, std::uint16_t port, GError** error) {
+  if (soup_server_listen_local(server, port, static_cast<SoupServerListenOptions>(0), error)) return Listening::Yes;
   soup_server_disconnect(server);
-  const bool inUse = g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE);
-  if (inUse) return false;
+  if (g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE)) return Listening::PortHeld;
   // A system without IPv6 loopback still serves on 127.0.0.1.
   g_clear_error(error);
-  if (soup_server_listen_local(server, port, SOUP_SERVER_LISTEN_IPV4_ONLY, error)) return true;
+  if (soup_server_listen_local(server, port, SOUP_SERVER_LISTEN_IPV4_ONLY, error)) return Listening::Yes;
   soup_server_disconnect(server);
-  return false;
+  return g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE) ? Listening::PortHeld : Listening::Failed;
 }
 
 }  // namespace
@@ -30,24 +31,20 @@ AssetServer::~AssetServer() {
   g_object_unref(server_);
 }
 
-std::variant<std::unique_ptr<AssetServer>, std::string> AssetServer::start(const assets::AssetTable& table,
-                                                                           std::uint16_t firstPort, int attempts) {
+std::variant<std::unique_ptr<AssetServer>, AssetServerFailure> AssetServer::start(const assets::AssetTable& table,
+                                                                                  std::uint16_t port) {
   SoupServer* server = soup_server_new("server-header", nullptr, nullptr);
-  std::string lastError = "no port tried";
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    const auto port = static_cast<std::uint16_t>(firstPort + attempt);
-    GError* error = nullptr;
-    if (listenOnLoopback(server, port, &error)) {
-      return std::unique_ptr<AssetServer>(new AssetServer(table, server, port));
-    }
-    lastError = error ? error->message : "unknown error";
-    g_clear_error(&error);
-  }
+  GError* error = nullptr;
+  const Listening listening = listenOnLoopback(server, port, &error);
+  if (listening == Listening::Yes) return std::unique_ptr<AssetServer>(new AssetServer(table, server, port));
+  AssetServerFailure failure{
+      .portHeld = listening == Listening::PortHeld,
+      .description = "loopback port " + std::to_string(port) + ": " + (error ? error->message : "unknown error"),
+  };
+  g_clear_error(&error);
   g_object_unref(server);
-  return "no free loopback port from " + std::to_string(firstPort) + ": " + lastError;
+  return failure;
 }
-
-std::string AssetServer::pageUrl() const { return "http://localhost:" + std::to_string(port_) + "/"; }
 
 void AssetServer::handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
   const auto* server = static_cast<AssetServer*>(self);

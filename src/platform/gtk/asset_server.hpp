@@ -14,20 +14,25 @@
 
 namespace kelo::platform::gtk {
 
+// Why the server could not start.
+struct AssetServerFailure {
+  // Another program listens at the port on loopback.
+  bool portHeld = false;
+  std::string description;
+};
+
 class AssetServer {
  public:
-  // Binds loopback only (127.0.0.1 and ::1) on `firstPort`, or on one of
-  // the next ports when it is taken. Answers GET and HEAD by the asset
-  // lookup rule; every other method gets 405. Main thread.
-  static std::variant<std::unique_ptr<AssetServer>, std::string> start(const assets::AssetTable& table,
-                                                                       std::uint16_t firstPort, int attempts);
+  // Binds loopback only (127.0.0.1 and ::1) at `port`, and at no other:
+  // the page's stored data belongs to that port. Answers GET and HEAD by the
+  // asset lookup rule; every other method gets 405. Main thread.
+  static std::variant<std::unique_ptr<AssetServer>, AssetServerFailure> start(const assets::AssetTable& table,
+                                                                              std::uint16_t port);
   ~AssetServer();
   AssetServer(const AssetServer&) = delete;
   AssetServer& operator=(const AssetServer&) = delete;
 
   std::uint16_t port() const { return port_; }
-  // The address the window loads: http://localhost:<port>/
-  std::string pageUrl() const;
 
  private:
   AssetServer(const assets::AssetTable& table, SoupServer* server, std::uint16_t port);

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include "app/hide_on_close.hpp"
+#include "app/port_held_page.hpp"
 #include "app/tray_menu.hpp"
 #include "bridge/event_hub.hpp"
+#include "config/page_server_port.hpp"
 #include "config/shell_config.hpp"
 #include "platform/gtk/asset_server.hpp"
 #include "platform/gtk/bridge_transport.hpp"
@@ -48,6 +50,19 @@ void flushSessionBus() {
   }
 }
 
+// Another program holding the port is written down here and shown in the
+// window; every other failure ends the start-up.
+std::optional<AssetServerFailure> startPageServer(const assets::AssetTable& assets, std::uint16_t port,
+                                                  std::unique_ptr<AssetServer>& server) {
+  auto started = AssetServer::start(assets, port);
+  if (auto* failure = std::get_if<AssetServerFailure>(&started)) {
+    if (failure->portHeld) std::cerr << "KELO DEVED: " << failure->description << std::endl;
+    return *failure;
+  }
+  server = std::move(std::get<std::unique_ptr<AssetServer>>(started));
+  return std::nullopt;
+}
+
 [[noreturn]] void failStartUp(const std::string& diagnostic) {
   std::cerr << diagnostic << std::endl;
   std::_Exit(EXIT_FAILURE);
@@ -55,7 +70,8 @@ void flushSessionBus() {
 
 }  // namespace
 
-GtkShell::GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets) : bridge_(bridge), assets_(assets) {}
+GtkShell::GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets, std::uint16_t pagePort)
+    : bridge_(bridge), assets_(assets), pagePort_(pagePort) {}
 
 GtkShell::~GtkShell() {
   tray_.reset();
@@ -72,11 +88,13 @@ std::optional<std::string> GtkShell::build() {
   context_ = createWebContext(dataDir_);
   allowAutomation(context_, [this]() -> WebKitWebView* { return window_ ? window_->webView() : nullptr; });
 
-  auto started = AssetServer::start(assets_, config::ASSET_SERVER_PORT, config::ASSET_SERVER_PORT_ATTEMPTS);
-  if (auto* error = std::get_if<std::string>(&started)) return "the page server could not start: " + *error;
-  server_ = std::move(std::get<std::unique_ptr<AssetServer>>(started));
+  if (auto failure = startPageServer(assets_, pagePort_, server_); failure && !failure->portHeld) {
+    return "the page server could not start: " + failure->description;
+  }
   return std::nullopt;
 }
+
+bool GtkShell::servePage() { return server_ || !startPageServer(assets_, pagePort_, server_); }
 
 int GtkShell::run() {
   g_idle_add_full(
@@ -110,7 +128,8 @@ std::string GtkShell::writeTrayIcon() const {
 }
 
 void GtkShell::startUp() {
-  const std::string origin = "http://localhost:" + std::to_string(server_->port());
+  const std::string origin = config::pageOrigin(pagePort_);
+  const std::string pageUrl = origin + "/";
   GdkPixbuf* icon = nullptr;
   if (const auto iconFile = assets_.serve(ICON_ASSET); iconFile && iconFile->path == ICON_ASSET) {
     icon = pixbufFrom(iconFile->bytes);
@@ -119,8 +138,10 @@ void GtkShell::startUp() {
       .window = config::MAIN_WINDOW,
       .context = context_,
       .bridge = &bridge_,
-      .pageUrl = server_->pageUrl(),
+      .pageUrl = pageUrl,
       .pageOrigin = origin,
+      .servePage = [this] { return servePage(); },
+      .portHeldPage = app::portHeldPage(pagePort_, pageUrl),
       .icon = icon,
       .onCloseRequested =
           [this] {

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,16 +19,20 @@
 namespace kelo::platform::gtk {
 
 class AssetServer;
+struct AssetServerFailure;
 class GtkMainWindow;
 class TrayIndicator;
 
 class GtkShell final : public WindowDirectory, public WindowQueryDirectory, public EventSender, public AppLifecycle {
  public:
-  GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets);
+  // The page is served at `pagePort` on loopback, and only there.
+  GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets, std::uint16_t pagePort);
   ~GtkShell() override;
 
   // Initialises GTK, the webview context and the asset server. The error's
-  // description when the shell cannot be built.
+  // description when the shell cannot be built. Another program holding the
+  // page's port is no such error: the window then says so and offers to try
+  // again.
   std::optional<std::string> build();
   // Opens the window and the tray once the loop is ready, then runs the
   // loop until the program ends; returns the exit status. A failure to
@@ -46,9 +51,12 @@ class GtkShell final : public WindowDirectory, public WindowQueryDirectory, publ
  private:
   void startUp();
   std::string writeTrayIcon() const;
+  // Starts the asset server unless it runs; true when it does.
+  bool servePage();
 
   bridge::Bridge& bridge_;
   const assets::AssetTable& assets_;
+  std::uint16_t pagePort_;
   std::string dataDir_;
   WebKitWebContext* context_ = nullptr;
   std::unique_ptr<AssetServer> server_;

@@ -9,6 +9,8 @@
 namespace kelo::platform::gtk {
 namespace {
 
+constexpr const char* PORT_HELD_ADDRESS_PREFIX = "data:text/html;charset=utf-8,";
+
 WebKitWebView* createWebView(WebKitWebContext* context, WebKitUserContentManager* manager) {
   // Autoplay allowed: a track started from the tray or a key sounds without
   // a click in the page first.
@@ -56,12 +58,13 @@ GtkMainWindow::GtkMainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   g_signal_connect(webView_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
 
-  webkit_web_view_load_uri(webView_, setup_.pageUrl.c_str());
+  openPage();
   gtk_widget_show_all(window_);
   gtk_window_present(window);
 }
 
 GtkMainWindow::~GtkMainWindow() {
+  if (retrySource_ != 0) g_source_remove(retrySource_);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(webView_, this);
@@ -185,8 +188,33 @@ void GtkMainWindow::toggleMaximize() {
   }
 }
 
+void GtkMainWindow::openPage() {
+  if (!webView_) return;
+  showingPortHeld_ = !setup_.servePage();
+  if (showingPortHeld_) {
+    // A data address: the message belongs to no origin and reaches no
+    // stored data. (Loaded as substitute data for about:blank, it was first
+    // painted only after some input reached the window.)
+    gchar* escaped = g_uri_escape_string(setup_.portHeldPage.c_str(), nullptr, FALSE);
+    const std::string address = std::string(PORT_HELD_ADDRESS_PREFIX) + escaped;
+    g_free(escaped);
+    webkit_web_view_load_uri(webView_, address.c_str());
+  } else {
+    webkit_web_view_load_uri(webView_, setup_.pageUrl.c_str());
+  }
+}
+
+bool GtkMainWindow::isRetryRequest(WebKitNavigationPolicyDecision* decision) const {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri && setup_.pageUrl == uri;
+}
+
 bool GtkMainWindow::isOwnPage(const char* uri) const {
   if (!uri) return false;
+  // While another program holds the port, whatever answers there is not
+  // ours; only the message itself may show.
+  if (showingPortHeld_) return std::strncmp(uri, PORT_HELD_ADDRESS_PREFIX, std::strlen(PORT_HELD_ADDRESS_PREFIX)) == 0;
   const auto& origin = setup_.pageOrigin;
   return std::strncmp(uri, origin.c_str(), origin.size()) == 0 && (uri[origin.size()] == '/' || uri[origin.size()] == '\0');
 }
@@ -213,6 +241,24 @@ void GtkMainWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
 
 gboolean GtkMainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                        gpointer self) {
+  auto* window = static_cast<GtkMainWindow*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && window->showingPortHeld_ &&
+      window->isRetryRequest(WEBKIT_NAVIGATION_POLICY_DECISION(decision))) {
+    // The message's one link, "Erneut versuchen": the port is tried again
+    // and the page (or the message) loaded afresh, outside this signal.
+    webkit_policy_decision_ignore(decision);
+    if (window->retrySource_ == 0) {
+      window->retrySource_ = g_idle_add(
+          [](gpointer data) -> gboolean {
+            auto* retrying = static_cast<GtkMainWindow*>(data);
+            retrying->retrySource_ = 0;
+            retrying->openPage();
+            return G_SOURCE_REMOVE;
+          },
+          window);
+    }
+    return TRUE;
+  }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // The program has exactly one window.
     webkit_policy_decision_ignore(decision);
@@ -225,7 +271,7 @@ gboolean GtkMainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     // elsewhere is dropped before anything commits.
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
-        !static_cast<GtkMainWindow*>(self)->isOwnPage(
+        !window->isOwnPage(
             webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response)))) {
       webkit_policy_decision_ignore(decision);
       return TRUE;

@@ -20,6 +20,11 @@ struct MainWindowSetup {
   bridge::Bridge* bridge;
   std::string pageUrl;     // http://localhost:<port>/
   std::string pageOrigin;  // http://localhost:<port>
+  // True once our page server listens at the page's port (started now if
+  // it was not). False while another program holds the port: the window
+  // then shows `portHeldPage` instead, whose link to `pageUrl` asks again.
+  std::function<bool()> servePage;
+  std::string portHeldPage;
   GdkPixbuf* icon;         // may be null
   std::function<bool()> onCloseRequested;  // true: keep the window (close cancelled)
   std::function<void()> onDestroyed;
@@ -59,8 +64,14 @@ class GtkMainWindow final : public AppWindow, public WindowQueries {
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   bool isOwnPage(const char* uri) const;
+  // A navigation to the library's page while the message shows.
+  bool isRetryRequest(WebKitNavigationPolicyDecision* decision) const;
+  // The library's page when our server holds its port, else the message.
+  void openPage();
 
   MainWindowSetup setup_;
+  bool showingPortHeld_ = false;
+  guint retrySource_ = 0;
   GtkWidget* window_ = nullptr;
   WebKitWebView* webView_ = nullptr;
 };

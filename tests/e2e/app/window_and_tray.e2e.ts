@@ -4,13 +4,13 @@ import path from 'node:path';
 
 import { describe, expect, it } from 'vitest';
 
-import { appBinary, MAIN_TITLE, requireBuiltApp, type RunningApp } from './support/app';
+import { appBinary, MAIN_TITLE, requireBuiltApp, startAgain, type RunningApp } from './support/app';
 import { waitUntil } from './support/desktop';
 import { startProcess } from './support/processes';
-import { recordEvents, recordedEvents } from './support/page';
+import { recordEvents, recordedEvents, storeInPage, waitForPlaylistInRail } from './support/page';
 import { describeTray } from './support/tray';
 import { appSessionPerFile } from './support/session';
-import { requestClose, windowState } from './support/x11';
+import { requestClose, windowState, windowsOf } from './support/x11';
 
 const screenshots = path.join(__dirname, 'screenshots');
 
@@ -61,15 +61,33 @@ describe('start-up', () => {
     expect(app.errorLines.find((line) => line.startsWith('KELO DEVED konnte nicht gestartet werden: '))).toBeDefined();
     expect(session.desktop.trayRegistrations().some((item) => item.pid === app.pid)).toBe(false);
   });
+});
 
-  it('runs a second, independent instance with its own window and tray item', async () => {
-    const first = await start();
-    const second = await start();
-    await first.mainWindow();
-    await second.mainWindow();
-    const firstTray = await first.tray();
-    const secondTray = await second.tray();
-    expect(firstTray.service).not.toBe(secondTray.service);
+describe('one copy per session', () => {
+  it('a second start brings the running window back with its library, sends kelo-check-updates and ends with status 0', async () => {
+    const app = await start({ withDriver: true });
+    const driver = app.driver!;
+    const window = await app.mainWindow();
+    await storeInPage(driver, 'playlists', [{ id: 'p1', name: 'Nachtfahrt', tracks: [] }]);
+    await driver.navigate().refresh();
+    await waitForPlaylistInRail(driver, 'Nachtfahrt');
+    await recordEvents(driver, 'kelo-check-updates');
+    await requestClose(session.desktop, window.id);
+    await waitForMapState(app, window.id, 'IsUnMapped');
+
+    const again = startAgain(app);
+    expect(await again.exited).toEqual({ code: 0, signal: null });
+    await waitForMapState(app, window.id, 'IsViewable');
+    await waitUntil('one event', async () => ((await recordedEvents(driver, 'kelo-check-updates')).length === 1 ? true : undefined), 10_000);
+    expect(await recordedEvents(driver, 'kelo-check-updates')).toEqual([null]);
+    // The same page, not a fresh one: the listener of the first document
+    // heard the event, and the library is the one stored before.
+    await waitForPlaylistInRail(driver, 'Nachtfahrt');
+    expect(await windowsOf(session.desktop, app.pid, MAIN_TITLE)).toHaveLength(1);
+    const registrations = session.desktop.trayRegistrations();
+    expect(registrations.filter((item) => item.pid === app.pid)).toHaveLength(1);
+    expect(registrations.filter((item) => item.pid === again.pid)).toEqual([]);
+    expect(app.process.hasExited()).toBe(false);
   });
 });
 

@@ -23,10 +23,31 @@ export interface AppOptions {
   env?: NodeJS.ProcessEnv;
 }
 
+/**
+ * The loopback port each home's page is served at. The page's stored data
+ * belongs to its origin, port included, so a home keeps its port for every
+ * start; homes differ, so that test sessions running side by side on one
+ * machine (the program's own port is fixed) never meet.
+ */
+const pagePortOfHome = new Map<string, number>();
+
+export async function pagePortOf(home: string): Promise<number> {
+  let port = pagePortOfHome.get(home);
+  if (port === undefined) {
+    port = await freePort();
+    pagePortOfHome.set(home, port);
+  }
+  return port;
+}
+
 export interface RunningApp {
   readonly process: Started;
   readonly pid: number;
   readonly home: string;
+  /** The environment it was started with. */
+  readonly env: NodeJS.ProcessEnv;
+  /** The loopback port its page is served at. */
+  readonly pagePort: number;
   /** Present when started withDriver. */
   readonly driver: WebDriver | undefined;
   /** The window `main` (waits for it to exist). */
@@ -69,8 +90,13 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
     // manifest, the test program asks a closed loopback port instead of the
     // update server (a failed check counts as no update).
     KELO_TEST_UPDATE_MANIFEST_URL: 'http://127.0.0.1:1/latest.json',
+    KELO_TEST_PAGE_PORT: String(await pagePortOf(home)),
     ...options.env,
   };
+  const pagePort = Number(env.KELO_TEST_PAGE_PORT);
+  // A later start with the same environment talks to this program, not to
+  // the driver's inspector address.
+  const ownEnv = { ...env };
   let inspectorPort: number | undefined;
   if (options.withDriver) {
     // The program's webview serves the automation protocol here; the driver
@@ -104,6 +130,8 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
     process: app,
     pid: app.pid,
     home,
+    env: ownEnv,
+    pagePort,
     get driver() {
       return driver;
     },
@@ -156,4 +184,13 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
     await running.stop();
     throw error;
   }
+}
+
+/**
+ * Starts the program once more as a person would while `running` runs: same
+ * home, same desktop. It is expected to hand over to `running` and end.
+ */
+export function startAgain(running: RunningApp): Started {
+  requireBuiltApp();
+  return startProcess('kelo-deved (started again)', appBinary, [], { env: running.env, cwd: running.home });
 }

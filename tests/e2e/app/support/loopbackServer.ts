@@ -19,7 +19,8 @@ export interface LoopbackServer {
 
 export type Handler = (request: RecordedRequest, response: ServerResponse) => void;
 
-export async function startLoopbackServer(handler: Handler): Promise<LoopbackServer> {
+/** Listens on 127.0.0.1 at `port`, or at a free one when it is 0. */
+export async function startLoopbackServer(handler: Handler, port = 0): Promise<LoopbackServer> {
   const requests: RecordedRequest[] = [];
   const server = createServer((incoming: IncomingMessage, response) => {
     const chunks: Buffer[] = [];
@@ -36,10 +37,13 @@ export async function startLoopbackServer(handler: Handler): Promise<LoopbackSer
       handler(request, response);
     });
   });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address() as AddressInfo;
+  await new Promise<void>((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  const address = server.address() as AddressInfo;
   return {
-    origin: `http://127.0.0.1:${port}`,
+    origin: `http://127.0.0.1:${address.port}`,
     requests,
     close: () =>
       new Promise((resolve) => {

@@ -52,7 +52,23 @@ export async function storeInPage(driver: WebDriver, key: string, value: unknown
   await waitUntil(
     `the page's own "${key}"`,
     async () => ((await driver.executeScript<boolean>('return localStorage.getItem(arguments[0]) !== null', key)) ? true : undefined),
-    15_000,
+    // The page mounts after its first paint, which takes a while on a busy machine.
+    60_000,
   );
   await driver.executeScript('localStorage.setItem(arguments[0], arguments[1])', key, JSON.stringify(value));
+}
+
+/** Waits until the rail lists a playlist of this name: the library the page shows. */
+export async function waitForPlaylistInRail(driver: WebDriver, name: string, timeoutMs = 30_000): Promise<void> {
+  await waitUntil(
+    `the playlist "${name}" in the rail`,
+    async () =>
+      (await driver.executeScript<boolean>(
+        `return [...document.querySelectorAll('.rail-playlists button')].some((button) => button.textContent.includes(arguments[0]))`,
+        name,
+      ))
+        ? true
+        : undefined,
+    timeoutMs,
+  );
 }

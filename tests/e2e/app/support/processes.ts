@@ -31,6 +31,10 @@ export function startProcess(
   options: SpawnOptions = {},
 ): Started {
   const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  // A program that cannot be started (missing, not executable) also reports
+  // it as an 'error' event after the throw below; unheard, it would fail the
+  // run with a second, unrelated error.
+  child.on('error', () => {});
   if (child.pid === undefined) throw new Error(`${name} could not be started (${command})`);
   const lines: string[] = [];
   const errorLines: string[] = [];
