@@ -2,6 +2,9 @@
 import { useEffect, useLayoutEffect, useState, type ReactNode } from 'react';
 import type { Track } from '../state/track';
 import { connectDesktopMediaControls } from './desktopMediaControlsConnection';
+import { browserLocalStorage } from '../state/webStorage';
+import { withOfflineCovers } from './playbackSession';
+import { connectPlaybackSessionStore, readStoredSession } from './playbackSessionStore';
 import { PlayerEngine } from './playerEngine';
 import { PlayerEngineContext } from './usePlayer';
 import { pageYouTubeAdapter } from './youtubeAdapter';
@@ -11,16 +14,27 @@ export interface PlayerProviderProps {
   onTrackStart: (track: Track) => void;
   /** The file of an imported track, or undefined when the offline store has none. */
   getLocalFile?: (id: string) => Promise<Blob | undefined>;
+  /** The imported tracks with their covers, which the stored queue does not keep. */
+  offline?: readonly Track[];
   children?: ReactNode;
 }
 
-export function PlayerProvider({ onTrackStart, getLocalFile, children }: PlayerProviderProps) {
-  const [engine] = useState(() => new PlayerEngine({ onTrackStart, getLocalFile }, { youtube: pageYouTubeAdapter() }));
+export function PlayerProvider({ onTrackStart, getLocalFile, offline, children }: PlayerProviderProps) {
+  const [engine] = useState(() => {
+    const created = new PlayerEngine({ onTrackStart, getLocalFile }, { youtube: pageYouTubeAdapter() });
+    // Before the first render, so the views show the restored queue from the start.
+    created.restoreSession(readStoredSession(browserLocalStorage()));
+    return created;
+  });
   useLayoutEffect(() => {
     engine.setCallbacks({ onTrackStart, getLocalFile });
   }, [engine, onTrackStart, getLocalFile]);
   useEffect(() => engine.connect(), [engine]);
   useEffect(() => connectDesktopMediaControls(engine), [engine]);
+  useEffect(() => connectPlaybackSessionStore(engine, browserLocalStorage(), window), [engine]);
+  useEffect(() => {
+    if (offline && offline.length > 0) engine.refreshQueuedTracks((queue) => withOfflineCovers(queue, offline));
+  }, [engine, offline]);
   return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
 }
 

@@ -315,3 +315,49 @@ describe('subscriptions', () => {
     expect(engine.getControls()).not.toHaveProperty('time');
   });
 });
+
+describe('taking up the session of the last run', () => {
+  const session = (queue: Track[], index: number) => ({
+    queue,
+    index,
+    positionSeconds: 42,
+    durationSeconds: 240,
+    shuffle: true,
+    repeat: 'all' as const,
+    volume: 0.3,
+  });
+
+  it('shows the queue paused, loads nothing and reports nothing until play, then starts at the stored position', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    engine.restoreSession(session([a, b], 1));
+    expect(engine.getState()).toMatchObject({ current: b, index: 1, playing: false, time: 42, duration: 240, shuffle: true, repeat: 'all', volume: 0.3 });
+    await settle(20);
+    expect(apiScripts(API_URL)).toHaveLength(0);
+    expect(reports).toEqual([]);
+
+    engine.seek(50);
+    expect(engine.getState().time).toBe(50);
+    engine.toggle();
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().callsNamed('loadVideoById').map((call) => call.args)).toEqual([[b.id, 50]]);
+    expect(fakeYouTube().callsNamed('setVolume')[0].args).toEqual([30]);
+    expect(reports).toEqual([b.id]);
+  });
+
+  it('takes no session once a queue is playing, and a move starts the other track from its beginning', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    engine.restoreSession(session([a, b], 0));
+    engine.restoreSession(session([b], 0));
+    expect(engine.getState().queue).toEqual([a, b]);
+    engine.next();
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().callsNamed('loadVideoById').map((call) => call.args)).toEqual([[b.id]]);
+  });
+
+  it('an unreadable session leaves the engine empty', () => {
+    engine.restoreSession(null);
+    expect(engine.getState()).toMatchObject({ queue: [], current: null, volume: 1 });
+  });
+});

@@ -8,6 +8,7 @@
 // waiting for (the stored file, the YouTube player, a play request).
 import type { Track } from '../state/track';
 import { nextRepeatMode, planAdvance, prevRestartsTrack, type RandomSource } from './advance';
+import type { PlaybackSession } from './playbackSession';
 import { commonsStreamUrl } from './commonsStreamUrl';
 import { createMediaElement, failureDescription, isAutoplayRefusal, type MediaHandle, type MediaKind } from './mediaElement';
 import { pageMediaSession, setMediaSessionPlaying, showInMediaSession } from './mediaSession';
@@ -44,6 +45,8 @@ interface TrackStart {
   cancelled: boolean;
   /** Set once the track's source reached its player (a video loaded, a source set on the media element). */
   loaded: boolean;
+  /** Where the track begins: 0, or the position of the last run for a resumed track. */
+  resumeAtSeconds?: number;
 }
 
 type Listener = () => void;
@@ -105,6 +108,8 @@ export class PlayerEngine implements PlayerOperations {
   private clearMediaSession: (() => void) | null = null;
   private positionPoll: ReturnType<typeof setInterval> | null = null;
   private disconnectPage: (() => void) | null = null;
+  /** Set while the current track came back from the last run and has not been started yet. */
+  private pendingResume: { positionSeconds: number } | null = null;
 
   constructor(callbacks: PlayerCallbacks, deps: PlayerEngineDeps) {
     this.callbacks = callbacks;
@@ -165,6 +170,28 @@ export class PlayerEngine implements PlayerOperations {
     return disconnect;
   }
 
+  /**
+   * Takes up the queue, track, position, modes and volume of the last run,
+   * paused: nothing is loaded until the user plays, so nothing sounds, no
+   * YouTube player is made and no track start is reported. Only an engine
+   * that holds no queue yet takes a session.
+   */
+  restoreSession(session: PlaybackSession | null): void {
+    if (!session || this.state.queue.length > 0) return;
+    const { queue, index, positionSeconds, durationSeconds, shuffle, repeat, volume } = session;
+    this.commit({ queue, index, time: positionSeconds, duration: durationSeconds, shuffle, repeat, volume, playing: false, error: '' });
+    this.applyVolume();
+    this.pendingResume = { positionSeconds };
+  }
+
+  /** Puts tracks with the same ids in place of queued ones (an imported file's cover, for one), without touching playback. */
+  refreshQueuedTracks(update: (queue: readonly Track[]) => Track[] | null): void {
+    const queue = update(this.state.queue);
+    if (queue && queue.length === this.state.queue.length && queue.every((track, i) => track.id === this.state.queue[i].id)) {
+      this.commit({ queue });
+    }
+  }
+
   // ---- operations --------------------------------------------------------
 
   playList = (tracks: Track[], startIndex: number): void => {
@@ -186,6 +213,10 @@ export class PlayerEngine implements PlayerOperations {
   toggle = (): void => {
     const current = this.state.current;
     if (!current) return;
+    if (this.pendingResume) {
+      this.startCurrentTrack({}, this.pendingResume.positionSeconds);
+      return;
+    }
     if (!isYouTubeTrack(current)) {
       const media = this.media;
       if (!media?.hasSource()) return;
@@ -213,7 +244,10 @@ export class PlayerEngine implements PlayerOperations {
 
   seek = (positionSeconds: number): void => {
     const current = this.state.current;
-    if (current && !isYouTubeTrack(current)) {
+    if (this.pendingResume) {
+      // Nothing is loaded yet: the start will begin there.
+      this.pendingResume.positionSeconds = positionSeconds;
+    } else if (current && !isYouTubeTrack(current)) {
       // A track of another source never moves the embedded player: seeking a
       // cued or ended video would make it sound again.
       if (this.media?.hasSource()) this.media.element.currentTime = positionSeconds;
@@ -273,12 +307,15 @@ export class PlayerEngine implements PlayerOperations {
    * and the cleared `playing` are one commit, so a track is never reported
    * as started before its player says it plays.
    */
-  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>): void {
+  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>, resumeAtSeconds = 0): void {
     this.activeStart.cancelled = true;
-    const start: TrackStart = { cancelled: false, loaded: false };
+    const start: TrackStart = { cancelled: false, loaded: false, resumeAtSeconds };
     this.activeStart = start;
+    this.pendingResume = null;
     this.releaseLoadedSource();
-    this.commit({ ...position, time: 0, duration: 0, playing: false, error: '' });
+    // A resumed track keeps showing its stored length until its player knows it.
+    const duration = resumeAtSeconds > 0 ? this.state.duration : 0;
+    this.commit({ ...position, time: resumeAtSeconds, duration, playing: false, error: '' });
     this.endMediaSession();
 
     const track = this.state.current;
@@ -320,6 +357,7 @@ export class PlayerEngine implements PlayerOperations {
     media.setSource(url);
     this.loaded = { objectUrl: null, stream: true };
     start.loaded = true;
+    this.beginAt(media, start);
     media.element.play().catch((error: unknown) => {
       if (start.cancelled) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : STREAM_START_FAILED });
@@ -344,6 +382,7 @@ export class PlayerEngine implements PlayerOperations {
     media.setSource(objectUrl);
     this.loaded = { objectUrl, stream: false };
     start.loaded = true;
+    this.beginAt(media, start);
     try {
       await media.element.play();
     } catch (error) {
@@ -359,12 +398,33 @@ export class PlayerEngine implements PlayerOperations {
       const player = await this.youtube.ensureYouTubePlayer();
       if (start.cancelled) return;
       player.setVolume(this.state.volume * 100);
-      player.loadVideoById(track.id);
+      if (start.resumeAtSeconds) player.loadVideoById(track.id, start.resumeAtSeconds);
+      else player.loadVideoById(track.id);
       start.loaded = true;
     } catch (error) {
       if (start.cancelled) return;
       this.commit({ error: failureDescription(error) });
     }
+  }
+
+  /**
+   * A resumed track begins at its stored position. The element may not take a
+   * position before it knows the file's length, so it is set again then.
+   */
+  private beginAt(media: MediaHandle, start: TrackStart): void {
+    const positionSeconds = start.resumeAtSeconds ?? 0;
+    if (positionSeconds <= 0) return;
+    const element = media.element;
+    const place = () => {
+      if (start.cancelled || this.media !== media) return;
+      try {
+        if (Math.abs(element.currentTime - positionSeconds) > 0.5) element.currentTime = positionSeconds;
+      } catch {
+        // Not seekable yet; the metadata listener tries again.
+      }
+    };
+    if (element.readyState < 1) element.addEventListener('loadedmetadata', place, { once: true });
+    place();
   }
 
   /** Repeat of the current track at its end: back to 0 and on, without a new start. */

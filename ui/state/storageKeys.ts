@@ -39,6 +39,12 @@ export const PERSISTENT_VALUES = [
 export const DATA_API_KEY_KEY = 'ytKey';
 /** Prefix of every response-cache entry; the rest of the key is the entry key. */
 export const CACHE_KEY_PREFIX = 'cache:';
+/**
+ * JSON record of the player's queue, current track, position, modes and
+ * volume, so the next start takes up where this run left off; absent or
+ * unreadable means an empty queue.
+ */
+export const PLAYBACK_SESSION_KEY = 'keloPlaybackSession';
 
 // Session storage.
 /** Plain text: the last submitted search. */
