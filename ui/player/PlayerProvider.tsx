@@ -6,7 +6,9 @@ import { browserLocalStorage } from '../state/webStorage';
 import { withOfflineCovers } from './playbackSession';
 import { connectPlaybackSessionStore, readStoredSession } from './playbackSessionStore';
 import { PlayerEngine } from './playerEngine';
+import { SleepTimer, type SleepTimerDurations } from './sleepTimer';
 import { PlayerEngineContext } from './usePlayer';
+import { SleepTimerContext } from './useSleepTimer';
 import { pageYouTubeAdapter } from './youtubeAdapter';
 
 export interface PlayerProviderProps {
@@ -14,18 +16,22 @@ export interface PlayerProviderProps {
   onTrackStart: (track: Track) => void;
   /** The file of an imported track, or undefined when the offline store has none. */
   getLocalFile?: (id: string) => Promise<Blob | undefined>;
+  /** Shorter sleep-timer minutes and fade for test pages; the program uses the real ones. */
+  sleepTimerDurations?: SleepTimerDurations;
   /** The imported tracks with their covers, which the stored queue does not keep. */
   offline?: readonly Track[];
   children?: ReactNode;
 }
 
-export function PlayerProvider({ onTrackStart, getLocalFile, offline, children }: PlayerProviderProps) {
+export function PlayerProvider({ onTrackStart, getLocalFile, offline, sleepTimerDurations, children }: PlayerProviderProps) {
   const [engine] = useState(() => {
     const created = new PlayerEngine({ onTrackStart, getLocalFile }, { youtube: pageYouTubeAdapter() });
     // Before the first render, so the views show the restored queue from the start.
     created.restoreSession(readStoredSession(browserLocalStorage()));
     return created;
   });
+  const [sleepTimer] = useState(() => new SleepTimer(engine, sleepTimerDurations));
+  useEffect(() => () => sleepTimer.cancel(), [sleepTimer]);
   useLayoutEffect(() => {
     engine.setCallbacks({ onTrackStart, getLocalFile });
   }, [engine, onTrackStart, getLocalFile]);
@@ -35,7 +41,11 @@ export function PlayerProvider({ onTrackStart, getLocalFile, offline, children }
   useEffect(() => {
     if (offline && offline.length > 0) engine.refreshQueuedTracks((queue) => withOfflineCovers(queue, offline));
   }, [engine, offline]);
-  return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
+  return (
+    <PlayerEngineContext.Provider value={engine}>
+      <SleepTimerContext.Provider value={sleepTimer}>{children}</SleepTimerContext.Provider>
+    </PlayerEngineContext.Provider>
+  );
 }
 
 export { usePlayer, usePlayerProgress, usePlayerProgressSelector } from './usePlayer';

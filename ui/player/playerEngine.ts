@@ -27,6 +27,8 @@ import type { YouTubeAdapter } from './youtubeAdapter';
 import type { YouTubeEffect } from './youtubeEvents';
 
 export const YOUTUBE_POSITION_POLL_MS = 500;
+/** How often a fade to silence lowers the volume. */
+export const FADE_STEP_MS = 100;
 
 export interface PlayerCallbacks {
   onTrackStart: (track: Track) => void;
@@ -110,6 +112,11 @@ export class PlayerEngine implements PlayerOperations {
   private disconnectPage: (() => void) | null = null;
   /** Set while the current track came back from the last run and has not been started yet. */
   private pendingResume: { positionSeconds: number } | null = null;
+  /** A running fade to silence; its factor scales the user's volume on both players. */
+  private fadeRun: { timer: ReturnType<typeof setInterval>; settle: (paused: boolean) => void } | null = null;
+  private fadeFactor = 1;
+  /** Set by the sleep timer: a track that ends stops there and this runs. */
+  private onHeldAtTrackEnd: (() => void) | null = null;
 
   constructor(callbacks: PlayerCallbacks, deps: PlayerEngineDeps) {
     this.callbacks = callbacks;
@@ -158,6 +165,7 @@ export class PlayerEngine implements PlayerOperations {
       this.doc.removeEventListener('visibilitychange', onVisibility);
       this.youtube.setEffectListener(null);
       this.activeStart.cancelled = true;
+      this.cancelFade();
       this.stopPositionPoll();
       this.endMediaSession();
       this.releaseLoadedSource();
@@ -192,6 +200,49 @@ export class PlayerEngine implements PlayerOperations {
     }
   }
 
+  /**
+   * Lowers the volume of whichever player sounds to silence over
+   * `durationMs`, pauses, then puts the user's volume back for the next play.
+   * Resolves true once paused, false when cut short (a pause or play by the
+   * user, another track, cancelFade).
+   */
+  fadeOutAndPause = (durationMs: number): Promise<boolean> => {
+    this.cancelFade();
+    return new Promise<boolean>((settle) => {
+      const startedMs = Date.now();
+      const step = () => {
+        const elapsedMs = Date.now() - startedMs;
+        if (elapsedMs < durationMs) {
+          this.fadeFactor = 1 - elapsedMs / durationMs;
+          this.applyVolume();
+          return;
+        }
+        this.endFade();
+        this.fadeFactor = 0;
+        this.applyVolume();
+        this.pauseSounding();
+        this.fadeFactor = 1;
+        this.applyVolume();
+        settle(true);
+      };
+      this.fadeRun = { timer: setInterval(step, FADE_STEP_MS), settle };
+      step();
+    });
+  };
+
+  /** Stops a running fade and puts the user's volume back. */
+  cancelFade = (): void => {
+    const run = this.endFade();
+    if (!run) return;
+    this.fadeFactor = 1;
+    this.applyVolume();
+    run.settle(false);
+  };
+
+  holdAtTrackEnd = (onHeld: (() => void) | null): void => {
+    this.onHeldAtTrackEnd = onHeld;
+  };
+
   // ---- operations --------------------------------------------------------
 
   playList = (tracks: Track[], startIndex: number): void => {
@@ -213,6 +264,7 @@ export class PlayerEngine implements PlayerOperations {
   toggle = (): void => {
     const current = this.state.current;
     if (!current) return;
+    this.cancelFade();
     if (this.pendingResume) {
       this.startCurrentTrack({}, this.pendingResume.positionSeconds);
       return;
@@ -283,6 +335,13 @@ export class PlayerEngine implements PlayerOperations {
    * played to its end. Always works on the latest state.
    */
   advance = (step: 1 | -1, ended: boolean): void => {
+    const held = ended ? this.onHeldAtTrackEnd : null;
+    if (held) {
+      this.onHeldAtTrackEnd = null;
+      this.commit({ playing: false });
+      held();
+      return;
+    }
     const { queue, index, shuffle, repeat } = this.state;
     const decision = planAdvance({ queueLength: queue.length, index, shuffle, repeat }, step, ended, this.random);
     switch (decision.kind) {
@@ -312,6 +371,7 @@ export class PlayerEngine implements PlayerOperations {
     const start: TrackStart = { cancelled: false, loaded: false, resumeAtSeconds };
     this.activeStart = start;
     this.pendingResume = null;
+    this.cancelFade();
     this.releaseLoadedSource();
     // A resumed track keeps showing its stored length until its player knows it.
     const duration = resumeAtSeconds > 0 ? this.state.duration : 0;
@@ -499,8 +559,24 @@ export class PlayerEngine implements PlayerOperations {
     }
   }
 
+  private endFade(): { settle: (paused: boolean) => void } | null {
+    const run = this.fadeRun;
+    if (!run) return null;
+    clearInterval(run.timer);
+    this.fadeRun = null;
+    return run;
+  }
+
+  /** Pauses whichever player holds the current track. */
+  private pauseSounding(): void {
+    const current = this.state.current;
+    if (!current) return;
+    if (isYouTubeTrack(current)) this.youtube.readyPlayer()?.pauseVideo();
+    else this.media?.element.pause();
+  }
+
   private applyVolume(): void {
-    const { volume } = this.state;
+    const volume = this.state.volume * this.fadeFactor;
     if (this.media) this.media.element.volume = volume;
     this.youtube.readyPlayer()?.setVolume(volume * 100);
   }
@@ -615,6 +691,8 @@ export class PlayerEngine implements PlayerOperations {
     if (controlsChanged) this.controls = this.buildControls();
     if (progressChanged) this.progress = { time: after.time, duration: after.duration };
     if (this.clearMediaSession && this.session && before.playing !== after.playing) setMediaSessionPlaying(this.session, after.playing);
+    // Paused by the user (or a player) while fading: the fade is over.
+    if (this.fadeRun && before.playing && !after.playing) this.cancelFade();
     if (isTrackStart(before, after)) this.callbacks.onTrackStart(after.current!);
     if (controlsChanged) for (const listener of [...this.controlListeners]) listener();
     if (progressChanged) for (const listener of [...this.progressListeners]) listener();

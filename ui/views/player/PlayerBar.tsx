@@ -4,6 +4,7 @@ import { IconList, IconPlayerSkipBackFilled, IconPlayerSkipForwardFilled } from 
 import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
 import { BarProgress } from './SeekSliders';
+import { SleepTimerControl } from './SleepTimerControl';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 
 export const OUTPUT_SWITCH_FAILED = 'Audioausgabe konnte nicht gewechselt werden.';
@@ -61,6 +62,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
         <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
           Aa
         </button>
+        <SleepTimerControl variant="bar" />
         {chooseOutput && (
           <button
             type="button"

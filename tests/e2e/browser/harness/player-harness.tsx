@@ -5,6 +5,8 @@
 import { useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { PlayerProvider, usePlayer, usePlayerProgress, type PlayerControls, type PlayerProgress } from '../../../../ui/player/PlayerProvider';
+import type { SleepTimer } from '../../../../ui/player/sleepTimer';
+import { useSleepTimer } from '../../../../ui/player/useSleepTimer';
 import { recordTrackStart } from '../../../../ui/state/libraryOps';
 import type { Track } from '../../../../ui/state/track';
 
@@ -20,6 +22,7 @@ export interface PlayerHarness {
   mediaElements: HTMLMediaElement[];
   /** The media control handlers installed right now, by action. */
   sessionHandlers: Partial<Record<MediaSessionAction, MediaSessionActionHandler>>;
+  sleepTimer: SleepTimer | null;
 }
 
 declare global {
@@ -38,6 +41,7 @@ const harness: PlayerHarness = {
   revokedUrls: [],
   mediaElements: [],
   sessionHandlers: {},
+  sleepTimer: null,
 };
 window.__harness = harness;
 
@@ -68,6 +72,7 @@ navigator.mediaSession.setActionHandler = (action, handler) => {
 function Expose() {
   const player = usePlayer();
   const progress = usePlayerProgress();
+  harness.sleepTimer = useSleepTimer().timer;
   harness.player = player;
   harness.progress = progress;
   const { bindVideoSlot } = player;
@@ -87,8 +92,14 @@ async function getLocalFile(id: string): Promise<Blob | undefined> {
   return harness.files.get(id);
 }
 
+/** Tests ask for short sleep-timer durations in the address: ?sleepMinuteMs=…&sleepFadeMs=… */
+const params = new URLSearchParams(location.search);
+const sleepTimerDurations = params.has('sleepMinuteMs')
+  ? { minuteMs: Number(params.get('sleepMinuteMs')), fadeMs: Number(params.get('sleepFadeMs')) }
+  : undefined;
+
 createRoot(document.getElementById('root')!).render(
-  <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile}>
+  <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile} sleepTimerDurations={sleepTimerDurations}>
     <Expose />
   </PlayerProvider>,
 );
