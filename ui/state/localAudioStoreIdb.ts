@@ -1,5 +1,6 @@
 // The offline store of imported files in the webview's IndexedDB: database
-// "kelo-library" v1, store "audio" keyed by the track id. Every operation
+// "kelo-library" v2, store "audio" keyed by the track id (version 2 added
+// the store "lyrics", see trackLyricsStoreIdb.ts). Every operation
 // opens the database, runs its transaction(s) and closes it again, so no
 // connection is held between imports.
 import { makeCoverThumbnail } from './coverThumbnail';
@@ -9,12 +10,18 @@ import { readTagsWithTagLib, type TagReader } from './tagReader';
 import { FALLBACK_THUMB, type Track } from './track';
 
 export const LOCAL_DB_NAME = 'kelo-library';
-export const LOCAL_DB_VERSION = 1;
+export const LOCAL_DB_VERSION = 2;
 export const AUDIO_STORE = 'audio';
+/** Lyrics found online and the timing nudge, per track id (any source); added in version 2. */
+export const LYRICS_STORE = 'lyrics';
 
 export interface StoredAudio {
   track: Track;
   file: Blob;
+  /** The file's own lyrics: LRC or plain text. */
+  lyrics?: string;
+  /** The file's ReplayGain track gain, and its peak as a linear amplitude when known. */
+  replayGain?: { trackGainDb: number; trackPeak?: number };
 }
 
 export interface LocalAudioStoreDeps {
@@ -24,12 +31,16 @@ export interface LocalAudioStoreDeps {
   digest: (bytes: ArrayBuffer) => Promise<ArrayBuffer>;
 }
 
-function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
+export function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     const request = factory.open(LOCAL_DB_NAME, LOCAL_DB_VERSION);
+    // Each store is made only where it is missing, so an upgrade from version 1 keeps every stored file.
     request.onupgradeneeded = () => {
       if (!request.result.objectStoreNames.contains(AUDIO_STORE)) {
         request.result.createObjectStore(AUDIO_STORE, { keyPath: 'track.id' });
+      }
+      if (!request.result.objectStoreNames.contains(LYRICS_STORE)) {
+        request.result.createObjectStore(LYRICS_STORE, { keyPath: 'trackId' });
       }
     };
     request.onsuccess = () => resolve(request.result);

@@ -56,5 +56,7 @@ export const ARTIST_RESULTS_SESSION_KEY = 'keloArtistResults';
 
 // IndexedDB.
 export const LOCAL_AUDIO_DB_NAME = 'kelo-library';
-export const LOCAL_AUDIO_DB_VERSION = 1;
+export const LOCAL_AUDIO_DB_VERSION = 2;
 export const LOCAL_AUDIO_STORE_NAME = 'audio';
+/** Records of `trackId`, lyrics found online and the timing nudge; since version 2. */
+export const LYRICS_STORE_NAME = 'lyrics';
