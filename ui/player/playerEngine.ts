@@ -8,7 +8,10 @@
 // waiting for (the stored file, the YouTube player, a play request).
 import type { Track } from '../state/track';
 import { nextRepeatMode, planAdvance, prevRestartsTrack, type RandomSource } from './advance';
+import { LoudnessGraph } from './loudnessGraph';
 import type { PlaybackSession } from './playbackSession';
+import { levelingGainFactor } from './replayGain';
+import type { ReplayGain } from '../state/trackLyricsStoreIdb';
 import { commonsStreamUrl } from './commonsStreamUrl';
 import { createMediaElement, failureDescription, isAutoplayRefusal, type MediaHandle, type MediaKind } from './mediaElement';
 import { pageMediaSession, setMediaSessionPlaying, showInMediaSession } from './mediaSession';
@@ -34,6 +37,8 @@ export interface PlayerCallbacks {
   onTrackStart: (track: Track) => void;
   /** The stored file of an imported track; absent without a local audio store. */
   getLocalFile?: (id: string) => Promise<Blob | undefined>;
+  /** The ReplayGain values kept with an imported file, for even loudness. */
+  getReplayGain?: (id: string) => Promise<ReplayGain | undefined>;
 }
 
 export interface PlayerEngineDeps {
@@ -41,6 +46,7 @@ export interface PlayerEngineDeps {
   document?: Document;
   random?: RandomSource;
   mediaSession?: MediaSession | null;
+  loudness?: LoudnessGraph;
 }
 
 interface TrackStart {
@@ -117,6 +123,10 @@ export class PlayerEngine implements PlayerOperations {
   private fadeFactor = 1;
   /** Set by the sleep timer: a track that ends stops there and this runs. */
   private onHeldAtTrackEnd: (() => void) | null = null;
+  private readonly loudness: LoudnessGraph;
+  private loudnessLeveling = false;
+  /** The ReplayGain values of the current imported file, once read. */
+  private currentGain: ReplayGain | undefined;
 
   constructor(callbacks: PlayerCallbacks, deps: PlayerEngineDeps) {
     this.callbacks = callbacks;
@@ -125,6 +135,7 @@ export class PlayerEngine implements PlayerOperations {
     this.random = deps.random ?? Math.random;
     this.session = deps.mediaSession === undefined ? pageMediaSession() : deps.mediaSession;
     this.canRouteOutput = outputRoutingAvailable();
+    this.loudness = deps.loudness ?? new LoudnessGraph();
     this.controls = this.buildControls();
   }
 
@@ -237,6 +248,13 @@ export class PlayerEngine implements PlayerOperations {
     this.fadeFactor = 1;
     this.applyVolume();
     run.settle(false);
+  };
+
+  /** Turns even loudness for imported files on or off; applies at once to what plays. */
+  setLoudnessLeveling = (on: boolean): void => {
+    if (on === this.loudnessLeveling) return;
+    this.loudnessLeveling = on;
+    if (this.media?.hasSource()) void this.applyLoudness(this.media);
   };
 
   holdAtTrackEnd = (onHeld: (() => void) | null): void => {
@@ -372,6 +390,7 @@ export class PlayerEngine implements PlayerOperations {
     this.activeStart = start;
     this.pendingResume = null;
     this.cancelFade();
+    this.currentGain = undefined;
     this.releaseLoadedSource();
     // A resumed track keeps showing its stored length until its player knows it.
     const duration = resumeAtSeconds > 0 ? this.state.duration : 0;
@@ -408,6 +427,8 @@ export class PlayerEngine implements PlayerOperations {
   }
 
   private startStream(track: Track, start: TrackStart): void {
+    // A stream of another origin reaches an audio graph only as silence; it gets an element of its own.
+    if (this.media && this.loudness.isRouted(this.media.element)) this.dropMedia();
     const media = this.ensureMedia(mediaKindFor(track));
     const url = commonsStreamUrl(track.stream);
     if (!url) {
@@ -418,6 +439,7 @@ export class PlayerEngine implements PlayerOperations {
     this.loaded = { objectUrl: null, stream: true };
     start.loaded = true;
     this.beginAt(media, start);
+    void this.applyLoudness(media);
     media.element.play().catch((error: unknown) => {
       if (start.cancelled) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : STREAM_START_FAILED });
@@ -426,6 +448,7 @@ export class PlayerEngine implements PlayerOperations {
 
   private async startLocal(track: Track, start: TrackStart): Promise<void> {
     const media = this.ensureMedia(mediaKindFor(track));
+    const gain = this.callbacks.getReplayGain?.(track.id).catch(() => undefined);
     let file: Blob | undefined;
     try {
       file = this.callbacks.getLocalFile ? await this.callbacks.getLocalFile(track.id) : undefined;
@@ -443,6 +466,10 @@ export class PlayerEngine implements PlayerOperations {
     this.loaded = { objectUrl, stream: false };
     start.loaded = true;
     this.beginAt(media, start);
+    this.currentGain = await gain;
+    if (start.cancelled) return;
+    await this.applyLoudness(media);
+    if (start.cancelled) return;
     try {
       await media.element.play();
     } catch (error) {
@@ -557,6 +584,12 @@ export class PlayerEngine implements PlayerOperations {
     } else {
       media.element.remove();
     }
+  }
+
+  /** The current file's gain when even loudness is on, else unchanged; YouTube tracks never pass here. */
+  private applyLoudness(media: MediaHandle): Promise<void> {
+    const factor = this.loudnessLeveling ? levelingGainFactor(this.currentGain) : 1;
+    return this.loudness.apply(media.element, factor).catch(() => {});
   }
 
   private endFade(): { settle: (paused: boolean) => void } | null {

@@ -22,6 +22,8 @@ export const SYNC_ENDPOINT = persistent<string>('keloSyncEndpoint', '');
 export const LOCAL_VIDEO_VISIBLE = persistent<boolean>('keloLocalVideoVisible', true);
 export const NOW_PLAYING_OPEN = persistent<boolean>('keloNowPlayingOpen', true);
 export const STUDIO_SIDEBAR = persistent<boolean>('keloStudioSidebar', true);
+/** Imported files play at their stored ReplayGain track gain ("Lautstärke angleichen"). */
+export const EVEN_LOUDNESS = persistent<boolean>('keloEvenLoudness', false);
 
 export const PERSISTENT_VALUES = [
   FAVS,
@@ -32,6 +34,7 @@ export const PERSISTENT_VALUES = [
   LOCAL_VIDEO_VISIBLE,
   NOW_PLAYING_OPEN,
   STUDIO_SIDEBAR,
+  EVEN_LOUDNESS,
 ] as const;
 
 // Local storage: plain entries.

@@ -5,6 +5,7 @@ import { IconChevronLeft } from '@tabler/icons-react';
 import { useState } from 'react';
 import { hasDataApiKey } from '../../catalog/dataApiKey';
 import { clearCache as clearResponseCache } from '../../state/responseCache';
+import { LoudnessSetting } from './LoudnessSetting';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
 
 export interface SettingsViewProps {
@@ -67,6 +68,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
           </span>
         </div>
       </section>
+      <LoudnessSetting />
       <p className="muted small">
         Musik und Videos kommen über den offiziellen YouTube-Player. Es gelten die Nutzungsbedingungen von YouTube.
       </p>

@@ -7,6 +7,8 @@ import { createRoot } from 'react-dom/client';
 import { PlayerProvider, usePlayer, usePlayerProgress, type PlayerControls, type PlayerProgress } from '../../../../ui/player/PlayerProvider';
 import type { SleepTimer } from '../../../../ui/player/sleepTimer';
 import { useSleepTimer } from '../../../../ui/player/useSleepTimer';
+import { useLoudnessLeveling, type LoudnessLevelingSetting } from '../../../../ui/player/useLoudnessLeveling';
+import type { ReplayGain } from '../../../../ui/state/trackLyricsStoreIdb';
 import { recordTrackStart } from '../../../../ui/state/libraryOps';
 import type { Track } from '../../../../ui/state/track';
 
@@ -23,6 +25,12 @@ export interface PlayerHarness {
   /** The media control handlers installed right now, by action. */
   sessionHandlers: Partial<Record<MediaSessionAction, MediaSessionActionHandler>>;
   sleepTimer: SleepTimer | null;
+  /** ReplayGain values by track id, as the offline database would give them. */
+  gains: Map<string, ReplayGain>;
+  loudness: LoudnessLevelingSetting | null;
+  /** Every gain node made in the page, and every element routed into an audio graph. */
+  gainNodes: GainNode[];
+  routedElements: HTMLMediaElement[];
 }
 
 declare global {
@@ -42,6 +50,10 @@ const harness: PlayerHarness = {
   mediaElements: [],
   sessionHandlers: {},
   sleepTimer: null,
+  gains: new Map(),
+  loudness: null,
+  gainNodes: [],
+  routedElements: [],
 };
 window.__harness = harness;
 
@@ -62,6 +74,18 @@ HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
   return play.call(this);
 };
 
+const createGain = AudioContext.prototype.createGain;
+AudioContext.prototype.createGain = function (this: AudioContext) {
+  const node = createGain.call(this);
+  harness.gainNodes.push(node);
+  return node;
+};
+const createMediaElementSource = AudioContext.prototype.createMediaElementSource;
+AudioContext.prototype.createMediaElementSource = function (this: AudioContext, element: HTMLMediaElement) {
+  harness.routedElements.push(element);
+  return createMediaElementSource.call(this, element);
+};
+
 const setActionHandler = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
 navigator.mediaSession.setActionHandler = (action, handler) => {
   setActionHandler(action, handler);
@@ -73,6 +97,7 @@ function Expose() {
   const player = usePlayer();
   const progress = usePlayerProgress();
   harness.sleepTimer = useSleepTimer().timer;
+  harness.loudness = useLoudnessLeveling();
   harness.player = player;
   harness.progress = progress;
   const { bindVideoSlot } = player;
@@ -99,7 +124,12 @@ const sleepTimerDurations = params.has('sleepMinuteMs')
   : undefined;
 
 createRoot(document.getElementById('root')!).render(
-  <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile} sleepTimerDurations={sleepTimerDurations}>
+  <PlayerProvider
+    onTrackStart={onTrackStart}
+    getLocalFile={getLocalFile}
+    getReplayGain={async (id) => harness.gains.get(id)}
+    sleepTimerDurations={sleepTimerDurations}
+  >
     <Expose />
   </PlayerProvider>,
 );
