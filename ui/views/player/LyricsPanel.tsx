@@ -9,7 +9,7 @@ import { roundedDuration } from '../../player/lyricsMatch';
 import { usePlayerProgressSelector } from '../../player/PlayerProvider';
 import { formatLyricsOffset, LYRICS_NUDGE_STEP_SECONDS } from '../../player/trackLyrics';
 import type { Track } from '../../state/track';
-import { useTrackLyrics } from './LyricsPanelSource';
+import { useTrackLyrics } from './useTrackLyrics';
 
 export const LOAD_LRC_FILE = 'LRC-Datei laden';
 const OWN_LYRICS_LABEL = 'Eigene Datei';
