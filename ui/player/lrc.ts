@@ -9,19 +9,21 @@ export interface TimedLine {
 
 const OFFSET_TAG = /\[offset:([+-]?\d+)\]/i;
 const TIME_TAG = /\[(\d+):(\d+(?:\.\d+)?)\]/g;
+/** Line feeds, carriage return and line feed pairs, and lone carriage returns of older files. */
+const LINE_END = /\r\n|\r|\n/;
 
 /** Every time tag of every line becomes one timed line; sorted by time, equal times in text order. */
 export function parseLrc(text: string): TimedLine[] {
   const offsetMatch = OFFSET_TAG.exec(text);
+  // A positive offset makes the lines come sooner, as LRC files are written.
   const offsetSeconds = offsetMatch ? Number(offsetMatch[1]) / 1000 : 0;
   const lines: TimedLine[] = [];
-  for (const rawLine of text.split('\n')) {
-    const line = rawLine.endsWith('\r') ? rawLine.slice(0, -1) : rawLine;
+  for (const line of text.split(LINE_END)) {
     const tags = [...line.matchAll(TIME_TAG)];
     if (tags.length === 0) continue;
     const words = line.replace(TIME_TAG, '').trim();
     for (const [, minutes, seconds] of tags) {
-      lines.push({ timeSeconds: Number(minutes) * 60 + Number(seconds) + offsetSeconds, words });
+      lines.push({ timeSeconds: Number(minutes) * 60 + Number(seconds) - offsetSeconds, words });
     }
   }
   // Array.prototype.sort is stable, so lines at the same time keep the order of the text.

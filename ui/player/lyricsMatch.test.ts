@@ -8,6 +8,7 @@ import {
   roundedDuration,
   stripTitleSuffixes,
   type LyricsRecord,
+  VERSION_WORDS,
 } from './lyricsMatch';
 
 describe('normalizeForMatch', () => {
@@ -68,9 +69,76 @@ describe('stripTitleSuffixes', () => {
     expect(stripTitleSuffixes(title)).toBe(title.replace(PATTERN, '').trim());
   });
 
-  it('stays fast on a title with many dashes that ends in another dash', () => {
+  it('gives the plain result on a title with many dashes that ends in another dash', () => {
     const hostile = `${'a - '.repeat(3000)}b–`;
     expect(stripTitleSuffixes(hostile)).toBe(hostile.trim());
+  });
+});
+
+// The title rules as plain patterns: the reading they must keep. Each costs
+// time quadratic in a run of white space (some worse), so they are only run
+// here, on titles short enough for that not to matter.
+const patternRules = {
+  cleanTitle(title: string): string {
+    let text = title.replace(/\s*(?:\([^()]*\)|\[[^[\]]*\])/g, (group) => (VERSION_WORDS.test(group) ? '' : group));
+    let last: RegExpExecArray | null = null;
+    for (const match of text.matchAll(/\s+[-–—|]\s+/g)) last = match;
+    if (last && VERSION_WORDS.test(text.slice(last.index + last[0].length))) text = text.slice(0, last.index);
+    return text.replace(/\s+(?:live|acoustic|akustik|unplugged|demo|instrumental)[ -]+(?:version|aufnahme)\s*$/i, '').trim();
+  },
+  stripTitleSuffixes: (title: string) => title.replace(/(?:\s*(?:\([^()]*\)|\[[^[\]]*\])|\s+[-–—|]\s+[^–—|]+)+$/, '').trim(),
+  query(track: { title: string; artist: string; source?: string }) {
+    let artist = track.artist === 'Lokale Datei' ? '' : track.artist;
+    const topic = /\s+-\s+topic$/i;
+    artist = (topic.test(artist) ? artist.replace(topic, '') : artist.replace(/vevo$/i, '')).trim();
+    const parts = patternRules.cleanTitle(track.title).split(/\s+[-–—]\s+/);
+    if (parts.length >= 2 && (!track.source || normalizeForMatch(parts[0]) === normalizeForMatch(artist))) {
+      const first = parts.shift()!;
+      if (first !== '') artist = first;
+    }
+    return { title: parts.join(' - '), artist };
+  },
+};
+
+describe('the title rules read every title as the plain patterns do', () => {
+  // Pieces that the rules react to, mixed at random (seeded, so a failure repeats).
+  const PIECES = [' ', ' ', '  ', '\t', '\u00a0', '-', ' - ', ' – ', ' — ', ' | ', '|', '–', '(', ')', '[', ']', '(Live)', '[Remix]', 'Song', 'a', 'ß',
+    'live', 'Live', 'Demo', 'version', 'Version', 'aufnahme', 'Official Video', 'Topic', ' - Topic', 'VEVO', 'feat. X', 'Acoustic', '-Version'];
+  function* titles(count: number, seed: number): Generator<string> {
+    let state = seed;
+    const random = (below: number) => {
+      state = (state * 1103515245 + 12345) % 2147483648;
+      return state % below;
+    };
+    for (let n = 0; n < count; n += 1) {
+      let title = '';
+      const pieces = random(14);
+      for (let p = 0; p < pieces; p += 1) title += PIECES[random(PIECES.length)];
+      yield title;
+    }
+  }
+
+  it('on thousands of mixed titles', () => {
+    for (const title of titles(4000, 7)) {
+      expect([title, cleanTitle(title)]).toEqual([title, patternRules.cleanTitle(title)]);
+      expect([title, stripTitleSuffixes(title)]).toEqual([title, patternRules.stripTitleSuffixes(title)]);
+      for (const track of [{ title, artist: title }, { title, artist: 'Lokale Datei', source: 'local' }]) {
+        expect([title, lyricsQueryOf(track)]).toEqual([title, patternRules.query(track)]);
+      }
+    }
+  });
+
+  it.each([
+    ['a long run of spaces', `Song${' '.repeat(400)}x`],
+    ['a long run of spaces before a bracket', `Song${' '.repeat(400)}(Live)`],
+    ['a run of spaces and dashes', `Song ${'- '.repeat(200)}Version`],
+    ['many open brackets', `${'('.repeat(300)}Live)`],
+    ['many unclosed groups', '(a [b '.repeat(100)],
+    ['spaces around a lone dash', `A${' '.repeat(300)}-${' '.repeat(300)}Topic`],
+  ])('on %s', (_name, title) => {
+    expect(cleanTitle(title)).toBe(patternRules.cleanTitle(title));
+    expect(stripTitleSuffixes(title)).toBe(patternRules.stripTitleSuffixes(title));
+    expect(lyricsQueryOf({ title, artist: title })).toEqual(patternRules.query({ title, artist: title }));
   });
 });
 

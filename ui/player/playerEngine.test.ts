@@ -315,3 +315,90 @@ describe('subscriptions', () => {
     expect(engine.getControls()).not.toHaveProperty('time');
   });
 });
+
+describe('taking up the session of the last run', () => {
+  const session = (queue: Track[], index: number) => ({
+    queue,
+    index,
+    positionSeconds: 42,
+    durationSeconds: 240,
+    shuffle: true,
+    repeat: 'all' as const,
+    volume: 0.3,
+  });
+
+  it('shows the queue paused, loads nothing and reports nothing until play, then starts at the stored position', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    engine.restoreSession(session([a, b], 1));
+    expect(engine.getState()).toMatchObject({ current: b, index: 1, playing: false, time: 42, duration: 240, shuffle: true, repeat: 'all', volume: 0.3 });
+    await settle(20);
+    expect(apiScripts(API_URL)).toHaveLength(0);
+    expect(reports).toEqual([]);
+
+    engine.seek(50);
+    expect(engine.getState().time).toBe(50);
+    engine.toggle();
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().callsNamed('loadVideoById').map((call) => call.args)).toEqual([[b.id, 50]]);
+    expect(fakeYouTube().callsNamed('setVolume')[0].args).toEqual([30]);
+    expect(reports).toEqual([b.id]);
+  });
+
+  it('takes no session once a queue is playing, and a move starts the other track from its beginning', async () => {
+    const [a, b] = [yt('a'), yt('b')];
+    engine.restoreSession(session([a, b], 0));
+    engine.restoreSession(session([b], 0));
+    expect(engine.getState().queue).toEqual([a, b]);
+    engine.next();
+    serveFakeYouTubeApi();
+    await vi.waitFor(() => expect(engine.getState().playing).toBe(true));
+    expect(fakeYouTube().callsNamed('loadVideoById').map((call) => call.args)).toEqual([[b.id]]);
+  });
+
+  it('an unreadable session leaves the engine empty', () => {
+    engine.restoreSession(null);
+    expect(engine.getState()).toMatchObject({ queue: [], current: null, volume: 1 });
+  });
+});
+
+describe('fading out for the sleep timer', () => {
+  it('lowers the YouTube volume to silence, pauses, then puts the user volume back', async () => {
+    engine.setVolume(0.8);
+    await playYouTube([yt('a'), yt('b')]);
+    vi.useFakeTimers();
+    const volumeCallsBefore = fakeYouTube().callsNamed('setVolume').length;
+    const faded = engine.fadeOutAndPause(1000);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(await faded).toBe(true);
+    const calls = fakeYouTube().calls.slice(volumeCallsBefore + 1).filter((call) => call.name === 'setVolume' || call.name === 'pauseVideo');
+    const ramp = calls.slice(0, calls.findIndex((call) => call.name === 'pauseVideo'));
+    const levels = ramp.map((call) => call.args[0] as number);
+    expect(levels.length).toBeGreaterThan(5);
+    expect(levels.every((level, i) => i === 0 || level <= levels[i - 1])).toBe(true);
+    expect(levels.at(-1)).toBe(0);
+    expect(calls.slice(ramp.length).map((call) => [call.name, ...call.args])).toEqual([['pauseVideo'], ['setVolume', 80]]);
+  });
+
+  it('a pause by the user ends the fade with the volume back', async () => {
+    await playYouTube([yt('a')]);
+    vi.useFakeTimers();
+    const faded = engine.fadeOutAndPause(10_000);
+    await vi.advanceTimersByTimeAsync(5_000);
+    fakeYouTube().fireState(2);
+    expect(await faded).toBe(false);
+    expect(fakeYouTube().callsNamed('setVolume').at(-1)!.args).toEqual([100]);
+  });
+
+  it('held at the track end, the queue stops instead of moving on', async () => {
+    await playYouTube([yt('a'), yt('b')]);
+    const held = vi.fn();
+    engine.holdAtTrackEnd(held);
+    fakeYouTube().fireState(0);
+    expect(engine.getState()).toMatchObject({ index: 0, playing: false });
+    expect(held).toHaveBeenCalledOnce();
+    fakeYouTube().fireState(1);
+    fakeYouTube().fireState(0);
+    expect(engine.getState().index).toBe(1);
+  });
+});

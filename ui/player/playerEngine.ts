@@ -8,6 +8,10 @@
 // waiting for (the stored file, the YouTube player, a play request).
 import type { Track } from '../state/track';
 import { nextRepeatMode, planAdvance, prevRestartsTrack, type RandomSource } from './advance';
+import { LoudnessGraph } from './loudnessGraph';
+import type { PlaybackSession } from './playbackSession';
+import { levelingGainFactor } from './replayGain';
+import type { ReplayGain } from '../state/trackLyricsStoreIdb';
 import { commonsStreamUrl } from './commonsStreamUrl';
 import { createMediaElement, failureDescription, isAutoplayRefusal, type MediaHandle, type MediaKind } from './mediaElement';
 import { pageMediaSession, setMediaSessionPlaying, showInMediaSession } from './mediaSession';
@@ -26,11 +30,15 @@ import type { YouTubeAdapter } from './youtubeAdapter';
 import type { YouTubeEffect } from './youtubeEvents';
 
 export const YOUTUBE_POSITION_POLL_MS = 500;
+/** How often a fade to silence lowers the volume. */
+export const FADE_STEP_MS = 100;
 
 export interface PlayerCallbacks {
   onTrackStart: (track: Track) => void;
   /** The stored file of an imported track; absent without a local audio store. */
   getLocalFile?: (id: string) => Promise<Blob | undefined>;
+  /** The ReplayGain values kept with an imported file, for even loudness. */
+  getReplayGain?: (id: string) => Promise<ReplayGain | undefined>;
 }
 
 export interface PlayerEngineDeps {
@@ -38,12 +46,15 @@ export interface PlayerEngineDeps {
   document?: Document;
   random?: RandomSource;
   mediaSession?: MediaSession | null;
+  loudness?: LoudnessGraph;
 }
 
 interface TrackStart {
   cancelled: boolean;
   /** Set once the track's source reached its player (a video loaded, a source set on the media element). */
   loaded: boolean;
+  /** Where the track begins: 0, or the position of the last run for a resumed track. */
+  resumeAtSeconds?: number;
 }
 
 type Listener = () => void;
@@ -105,6 +116,17 @@ export class PlayerEngine implements PlayerOperations {
   private clearMediaSession: (() => void) | null = null;
   private positionPoll: ReturnType<typeof setInterval> | null = null;
   private disconnectPage: (() => void) | null = null;
+  /** Set while the current track came back from the last run and has not been started yet. */
+  private pendingResume: { positionSeconds: number } | null = null;
+  /** A running fade to silence; its factor scales the user's volume on both players. */
+  private fadeRun: { timer: ReturnType<typeof setInterval>; settle: (paused: boolean) => void } | null = null;
+  private fadeFactor = 1;
+  /** Set by the sleep timer: a track that ends stops there and this runs. */
+  private onHeldAtTrackEnd: (() => void) | null = null;
+  private readonly loudness: LoudnessGraph;
+  private loudnessLeveling = false;
+  /** The ReplayGain values of the current imported file, once read. */
+  private currentGain: ReplayGain | undefined;
 
   constructor(callbacks: PlayerCallbacks, deps: PlayerEngineDeps) {
     this.callbacks = callbacks;
@@ -113,6 +135,7 @@ export class PlayerEngine implements PlayerOperations {
     this.random = deps.random ?? Math.random;
     this.session = deps.mediaSession === undefined ? pageMediaSession() : deps.mediaSession;
     this.canRouteOutput = outputRoutingAvailable();
+    this.loudness = deps.loudness ?? new LoudnessGraph();
     this.controls = this.buildControls();
   }
 
@@ -153,6 +176,7 @@ export class PlayerEngine implements PlayerOperations {
       this.doc.removeEventListener('visibilitychange', onVisibility);
       this.youtube.setEffectListener(null);
       this.activeStart.cancelled = true;
+      this.cancelFade();
       this.stopPositionPoll();
       this.endMediaSession();
       this.releaseLoadedSource();
@@ -164,6 +188,78 @@ export class PlayerEngine implements PlayerOperations {
     if (current && isYouTubeTrack(current)) this.startPositionPoll();
     return disconnect;
   }
+
+  /**
+   * Takes up the queue, track, position, modes and volume of the last run,
+   * paused: nothing is loaded until the user plays, so nothing sounds, no
+   * YouTube player is made and no track start is reported. Only an engine
+   * that holds no queue yet takes a session.
+   */
+  restoreSession(session: PlaybackSession | null): void {
+    if (!session || this.state.queue.length > 0) return;
+    const { queue, index, positionSeconds, durationSeconds, shuffle, repeat, volume } = session;
+    this.commit({ queue, index, time: positionSeconds, duration: durationSeconds, shuffle, repeat, volume, playing: false, error: '' });
+    this.applyVolume();
+    this.pendingResume = { positionSeconds };
+  }
+
+  /** Puts tracks with the same ids in place of queued ones (an imported file's cover, for one), without touching playback. */
+  refreshQueuedTracks(update: (queue: readonly Track[]) => Track[] | null): void {
+    const queue = update(this.state.queue);
+    if (queue && queue.length === this.state.queue.length && queue.every((track, i) => track.id === this.state.queue[i].id)) {
+      this.commit({ queue });
+    }
+  }
+
+  /**
+   * Lowers the volume of whichever player sounds to silence over
+   * `durationMs`, pauses, then puts the user's volume back for the next play.
+   * Resolves true once paused, false when cut short (a pause or play by the
+   * user, another track, cancelFade).
+   */
+  fadeOutAndPause = (durationMs: number): Promise<boolean> => {
+    this.cancelFade();
+    return new Promise<boolean>((settle) => {
+      const startedMs = Date.now();
+      const step = () => {
+        const elapsedMs = Date.now() - startedMs;
+        if (elapsedMs < durationMs) {
+          this.fadeFactor = 1 - elapsedMs / durationMs;
+          this.applyVolume();
+          return;
+        }
+        this.endFade();
+        this.fadeFactor = 0;
+        this.applyVolume();
+        this.pauseSounding();
+        this.fadeFactor = 1;
+        this.applyVolume();
+        settle(true);
+      };
+      this.fadeRun = { timer: setInterval(step, FADE_STEP_MS), settle };
+      step();
+    });
+  };
+
+  /** Stops a running fade and puts the user's volume back. */
+  cancelFade = (): void => {
+    const run = this.endFade();
+    if (!run) return;
+    this.fadeFactor = 1;
+    this.applyVolume();
+    run.settle(false);
+  };
+
+  /** Turns even loudness for imported files on or off; applies at once to what plays. */
+  setLoudnessLeveling = (on: boolean): void => {
+    if (on === this.loudnessLeveling) return;
+    this.loudnessLeveling = on;
+    if (this.media?.hasSource()) void this.applyLoudness(this.media);
+  };
+
+  holdAtTrackEnd = (onHeld: (() => void) | null): void => {
+    this.onHeldAtTrackEnd = onHeld;
+  };
 
   // ---- operations --------------------------------------------------------
 
@@ -186,6 +282,11 @@ export class PlayerEngine implements PlayerOperations {
   toggle = (): void => {
     const current = this.state.current;
     if (!current) return;
+    this.cancelFade();
+    if (this.pendingResume) {
+      this.startCurrentTrack({}, this.pendingResume.positionSeconds);
+      return;
+    }
     if (!isYouTubeTrack(current)) {
       const media = this.media;
       if (!media?.hasSource()) return;
@@ -213,7 +314,10 @@ export class PlayerEngine implements PlayerOperations {
 
   seek = (positionSeconds: number): void => {
     const current = this.state.current;
-    if (current && !isYouTubeTrack(current)) {
+    if (this.pendingResume) {
+      // Nothing is loaded yet: the start will begin there.
+      this.pendingResume.positionSeconds = positionSeconds;
+    } else if (current && !isYouTubeTrack(current)) {
       // A track of another source never moves the embedded player: seeking a
       // cued or ended video would make it sound again.
       if (this.media?.hasSource()) this.media.element.currentTime = positionSeconds;
@@ -249,6 +353,13 @@ export class PlayerEngine implements PlayerOperations {
    * played to its end. Always works on the latest state.
    */
   advance = (step: 1 | -1, ended: boolean): void => {
+    const held = ended ? this.onHeldAtTrackEnd : null;
+    if (held) {
+      this.onHeldAtTrackEnd = null;
+      this.commit({ playing: false });
+      held();
+      return;
+    }
     const { queue, index, shuffle, repeat } = this.state;
     const decision = planAdvance({ queueLength: queue.length, index, shuffle, repeat }, step, ended, this.random);
     switch (decision.kind) {
@@ -273,12 +384,17 @@ export class PlayerEngine implements PlayerOperations {
    * and the cleared `playing` are one commit, so a track is never reported
    * as started before its player says it plays.
    */
-  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>): void {
+  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>, resumeAtSeconds = 0): void {
     this.activeStart.cancelled = true;
-    const start: TrackStart = { cancelled: false, loaded: false };
+    const start: TrackStart = { cancelled: false, loaded: false, resumeAtSeconds };
     this.activeStart = start;
+    this.pendingResume = null;
+    this.cancelFade();
+    this.currentGain = undefined;
     this.releaseLoadedSource();
-    this.commit({ ...position, time: 0, duration: 0, playing: false, error: '' });
+    // A resumed track keeps showing its stored length until its player knows it.
+    const duration = resumeAtSeconds > 0 ? this.state.duration : 0;
+    this.commit({ ...position, time: resumeAtSeconds, duration, playing: false, error: '' });
     this.endMediaSession();
 
     const track = this.state.current;
@@ -311,6 +427,8 @@ export class PlayerEngine implements PlayerOperations {
   }
 
   private startStream(track: Track, start: TrackStart): void {
+    // A stream of another origin reaches an audio graph only as silence; it gets an element of its own.
+    if (this.media && this.loudness.isRouted(this.media.element)) this.dropMedia();
     const media = this.ensureMedia(mediaKindFor(track));
     const url = commonsStreamUrl(track.stream);
     if (!url) {
@@ -320,6 +438,8 @@ export class PlayerEngine implements PlayerOperations {
     media.setSource(url);
     this.loaded = { objectUrl: null, stream: true };
     start.loaded = true;
+    this.beginAt(media, start);
+    void this.applyLoudness(media);
     media.element.play().catch((error: unknown) => {
       if (start.cancelled) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : STREAM_START_FAILED });
@@ -328,6 +448,7 @@ export class PlayerEngine implements PlayerOperations {
 
   private async startLocal(track: Track, start: TrackStart): Promise<void> {
     const media = this.ensureMedia(mediaKindFor(track));
+    const gain = this.callbacks.getReplayGain?.(track.id).catch(() => undefined);
     let file: Blob | undefined;
     try {
       file = this.callbacks.getLocalFile ? await this.callbacks.getLocalFile(track.id) : undefined;
@@ -344,6 +465,11 @@ export class PlayerEngine implements PlayerOperations {
     media.setSource(objectUrl);
     this.loaded = { objectUrl, stream: false };
     start.loaded = true;
+    this.beginAt(media, start);
+    this.currentGain = await gain;
+    if (start.cancelled) return;
+    await this.applyLoudness(media);
+    if (start.cancelled) return;
     try {
       await media.element.play();
     } catch (error) {
@@ -359,12 +485,33 @@ export class PlayerEngine implements PlayerOperations {
       const player = await this.youtube.ensureYouTubePlayer();
       if (start.cancelled) return;
       player.setVolume(this.state.volume * 100);
-      player.loadVideoById(track.id);
+      if (start.resumeAtSeconds) player.loadVideoById(track.id, start.resumeAtSeconds);
+      else player.loadVideoById(track.id);
       start.loaded = true;
     } catch (error) {
       if (start.cancelled) return;
       this.commit({ error: failureDescription(error) });
     }
+  }
+
+  /**
+   * A resumed track begins at its stored position. The element may not take a
+   * position before it knows the file's length, so it is set again then.
+   */
+  private beginAt(media: MediaHandle, start: TrackStart): void {
+    const positionSeconds = start.resumeAtSeconds ?? 0;
+    if (positionSeconds <= 0) return;
+    const element = media.element;
+    const place = () => {
+      if (start.cancelled || this.media !== media) return;
+      try {
+        if (Math.abs(element.currentTime - positionSeconds) > 0.5) element.currentTime = positionSeconds;
+      } catch {
+        // Not seekable yet; the metadata listener tries again.
+      }
+    };
+    if (element.readyState < 1) element.addEventListener('loadedmetadata', place, { once: true });
+    place();
   }
 
   /** Repeat of the current track at its end: back to 0 and on, without a new start. */
@@ -439,8 +586,30 @@ export class PlayerEngine implements PlayerOperations {
     }
   }
 
+  /** The current file's gain when even loudness is on, else unchanged; YouTube tracks never pass here. */
+  private applyLoudness(media: MediaHandle): Promise<void> {
+    const factor = this.loudnessLeveling ? levelingGainFactor(this.currentGain) : 1;
+    return this.loudness.apply(media.element, factor).catch(() => {});
+  }
+
+  private endFade(): { settle: (paused: boolean) => void } | null {
+    const run = this.fadeRun;
+    if (!run) return null;
+    clearInterval(run.timer);
+    this.fadeRun = null;
+    return run;
+  }
+
+  /** Pauses whichever player holds the current track. */
+  private pauseSounding(): void {
+    const current = this.state.current;
+    if (!current) return;
+    if (isYouTubeTrack(current)) this.youtube.readyPlayer()?.pauseVideo();
+    else this.media?.element.pause();
+  }
+
   private applyVolume(): void {
-    const { volume } = this.state;
+    const volume = this.state.volume * this.fadeFactor;
     if (this.media) this.media.element.volume = volume;
     this.youtube.readyPlayer()?.setVolume(volume * 100);
   }
@@ -555,6 +724,8 @@ export class PlayerEngine implements PlayerOperations {
     if (controlsChanged) this.controls = this.buildControls();
     if (progressChanged) this.progress = { time: after.time, duration: after.duration };
     if (this.clearMediaSession && this.session && before.playing !== after.playing) setMediaSessionPlaying(this.session, after.playing);
+    // Paused by the user (or a player) while fading: the fade is over.
+    if (this.fadeRun && before.playing && !after.playing) this.cancelFade();
     if (isTrackStart(before, after)) this.callbacks.onTrackStart(after.current!);
     if (controlsChanged) for (const listener of [...this.controlListeners]) listener();
     if (progressChanged) for (const listener of [...this.progressListeners]) listener();

@@ -8,7 +8,8 @@ import { AUTOPLAY_BLOCKED_EFFECT, effectOfError, effectOfStateChange, type YouTu
 
 /** The calls the engine makes on the player (names of the published API). */
 export interface YouTubePlayer {
-  loadVideoById(videoId: string): void;
+  /** Starts at `startSeconds` when given. */
+  loadVideoById(videoId: string, startSeconds?: number): void;
   playVideo(): void;
   pauseVideo(): void;
   seekTo(seconds: number, allowSeekAhead: boolean): void;

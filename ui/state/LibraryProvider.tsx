@@ -146,7 +146,7 @@ export function LibraryProvider({
 
   return (
     <LibraryContext.Provider value={value}>
-      <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile}>
+      <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile} offline={offline}>
         {children}
       </PlayerProvider>
     </LibraryContext.Provider>

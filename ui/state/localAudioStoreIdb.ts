@@ -1,5 +1,6 @@
 // The offline store of imported files in the webview's IndexedDB: database
-// "kelo-library" v1, store "audio" keyed by the track id. Every operation
+// "kelo-library" v2, store "audio" keyed by the track id (version 2 added
+// the store "lyrics", see trackLyricsStoreIdb.ts). Every operation
 // opens the database, runs its transaction(s) and closes it again, so no
 // connection is held between imports.
 import { importOneFile, type FileImportDeps } from './localFileImport';
@@ -9,8 +10,10 @@ import type { ReplayGain } from './replayGain';
 import type { Track } from './track';
 
 export const LOCAL_DB_NAME = 'kelo-library';
-export const LOCAL_DB_VERSION = 1;
+export const LOCAL_DB_VERSION = 2;
 export const AUDIO_STORE = 'audio';
+/** Lyrics found online and the timing nudge, per track id (any source); added in version 2. */
+export const LYRICS_STORE = 'lyrics';
 
 export interface StoredAudio {
   track: Track;
@@ -36,12 +39,16 @@ export interface LocalAudioStoreDeps extends FileImportDeps {
 export const FIRST_PART_ROWS = 60;
 const READ_CHUNK_ROWS = 1_000;
 
-function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
+export function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
     const request = factory.open(LOCAL_DB_NAME, LOCAL_DB_VERSION);
+    // Each store is made only where it is missing, so an upgrade from version 1 keeps every stored file.
     request.onupgradeneeded = () => {
       if (!request.result.objectStoreNames.contains(AUDIO_STORE)) {
         request.result.createObjectStore(AUDIO_STORE, { keyPath: 'track.id' });
+      }
+      if (!request.result.objectStoreNames.contains(LYRICS_STORE)) {
+        request.result.createObjectStore(LYRICS_STORE, { keyPath: 'trackId' });
       }
     };
     request.onsuccess = () => resolve(request.result);

@@ -22,6 +22,8 @@ export const SYNC_ENDPOINT = persistent<string>('keloSyncEndpoint', '');
 export const LOCAL_VIDEO_VISIBLE = persistent<boolean>('keloLocalVideoVisible', true);
 export const NOW_PLAYING_OPEN = persistent<boolean>('keloNowPlayingOpen', true);
 export const STUDIO_SIDEBAR = persistent<boolean>('keloStudioSidebar', true);
+/** Imported files play at their stored ReplayGain track gain ("Lautstärke angleichen"). */
+export const EVEN_LOUDNESS = persistent<boolean>('keloEvenLoudness', false);
 
 export const PERSISTENT_VALUES = [
   FAVS,
@@ -32,6 +34,7 @@ export const PERSISTENT_VALUES = [
   LOCAL_VIDEO_VISIBLE,
   NOW_PLAYING_OPEN,
   STUDIO_SIDEBAR,
+  EVEN_LOUDNESS,
 ] as const;
 
 // Local storage: plain entries.
@@ -49,6 +52,12 @@ export const LISTENBRAINZ_TOKEN_REFUSED_KEY = 'keloListenBrainzTokenRefused';
 export const LISTENBRAINZ_QUEUE_KEY = 'keloListenBrainzQueue';
 /** Prefix of every response-cache entry; the rest of the key is the entry key. */
 export const CACHE_KEY_PREFIX = 'cache:';
+/**
+ * JSON record of the player's queue, current track, position, modes and
+ * volume, so the next start takes up where this run left off; absent or
+ * unreadable means an empty queue.
+ */
+export const PLAYBACK_SESSION_KEY = 'keloPlaybackSession';
 
 // Session storage.
 /** Plain text: the last submitted search. */
@@ -60,5 +69,7 @@ export const ARTIST_RESULTS_SESSION_KEY = 'keloArtistResults';
 
 // IndexedDB.
 export const LOCAL_AUDIO_DB_NAME = 'kelo-library';
-export const LOCAL_AUDIO_DB_VERSION = 1;
+export const LOCAL_AUDIO_DB_VERSION = 2;
 export const LOCAL_AUDIO_STORE_NAME = 'audio';
+/** Records of `trackId`, lyrics found online and the timing nudge; since version 2. */
+export const LYRICS_STORE_NAME = 'lyrics';

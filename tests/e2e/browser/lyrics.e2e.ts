@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest';
 import type { Route } from 'playwright-core';
 import { LRCLIB_SEARCH_URL } from '../../../ui/catalog/endpoints';
 import { screenshot } from '../support/browser';
-import { openSurfaces, playerView, playList, youtubeTrack } from './harness/surfacesHarness';
+import { localTrack, openSurfaces, playerView, playList, youtubeTrack } from './harness/surfacesHarness';
 import { harnessPagePerTest } from './harness/harnessPages';
 
 const harness = harnessPagePerTest(async (context, origin) => {
@@ -119,5 +119,84 @@ describe('the lyrics panel', () => {
     await harness.page.getByRole('button', { name: 'Weiter' }).click();
     await expect.poll(() => panel().getByRole('status').innerText()).toBe('Songtexte sind gerade nicht erreichbar.');
     expect(await harness.page.locator('.queue-panel .err, .sheet-content > .err').count()).toBe(0);
+  });
+});
+
+/** Puts an imported file's record, with what the import keeps beside it, straight into the offline database. */
+function seedAudioRecord(record: { track: Record<string, unknown>; lyrics?: string }) {
+  return harness.page.evaluate(
+    (stored) =>
+      new Promise<void>((resolve, reject) => {
+        const open = indexedDB.open('kelo-library', 2);
+        open.onupgradeneeded = () => {
+          if (!open.result.objectStoreNames.contains('audio')) open.result.createObjectStore('audio', { keyPath: 'track.id' });
+          if (!open.result.objectStoreNames.contains('lyrics')) open.result.createObjectStore('lyrics', { keyPath: 'trackId' });
+        };
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const transaction = open.result.transaction('audio', 'readwrite');
+          transaction.objectStore('audio').put({ ...stored, file: new Blob(['x']) });
+          transaction.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          transaction.onabort = () => reject(transaction.error);
+        };
+      }),
+    record,
+  );
+}
+
+async function reopenLyrics() {
+  await harness.page.reload();
+  await harness.page.waitForFunction(() => window.__surfaces?.player !== null);
+}
+
+describe('lyrics kept on the device', () => {
+  it('shows a file its own lyrics without asking LRCLIB, and "LRC-Datei laden" replaces them', async () => {
+    await routeLrclib({ Eigenes: [lyricsRecord('Eigenes', '[00:01.00]Vom Dienst')] });
+    const own = { ...localTrack('own1'), title: 'Eigenes' };
+    await seedAudioRecord({ track: own, lyrics: '[ar:Band]\r[00:01.00]Erste eigene\r[00:03.00]Zweite eigene' });
+    await playList(harness.page, [own], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Erste eigene', 'Zweite eigene']);
+    expect(await panel().locator('.sec-head > *').allTextContents()).toEqual(['Songtext', 'Eigene Datei']);
+
+    await panel().getByRole('button', { name: 'LRC-Datei laden' }).focus();
+    const chooser = harness.page.waitForEvent('filechooser');
+    await harness.page.keyboard.press('Enter');
+    await (await chooser).setFiles({ name: 'Eigenes.lrc', mimeType: 'text/plain', buffer: Buffer.from('[00:00.50]Neu geladen\n') });
+    await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Neu geladen']);
+    await reopenLyrics();
+    await playList(harness.page, [own], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Neu geladen']);
+    expect(searches).toEqual([]);
+  });
+
+  it('keeps what LRCLIB found and its nudge, and shows both when LRCLIB cannot be reached', async () => {
+    await routeLrclib({ Offline: [lyricsRecord('Offline', '[00:01.00]Gefunden\n[00:02.00]Behalten')] });
+    const video = { ...youtubeTrack('keep1'), title: 'Offline', artist: 'Artist' };
+    await playList(harness.page, [video], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Gefunden', 'Behalten']);
+    await panel().getByRole('button', { name: 'Songtext 0,5 s später' }).click();
+    await panel().getByRole('button', { name: 'Songtext 0,5 s später' }).click();
+    await panel().getByRole('button', { name: 'Songtext 0,5 s früher' }).click();
+    expect(await panel().getByText(/^Versatz/).innerText()).toBe('Versatz +0,5 s');
+
+    await reopenLyrics();
+    await harness.page.unroute(`${LRCLIB_SEARCH_URL}**`);
+    const refused: string[] = [];
+    await harness.page.route(`${LRCLIB_SEARCH_URL}**`, (route) => {
+      refused.push(route.request().url());
+      return route.abort('internetdisconnected');
+    });
+    await playList(harness.page, [video], 0);
+    await harness.page.locator('footer.desktop-player').getByRole('button', { name: 'Songtext' }).click();
+    await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Gefunden', 'Behalten']);
+    expect(await panel().getByText(/^Versatz/).innerText()).toBe('Versatz +0,5 s');
+    expect(refused).toEqual([]);
+    expect(await panel().getByRole('status').count()).toBe(0);
   });
 });

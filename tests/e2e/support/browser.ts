@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { PLAYBACK_SESSION_KEY } from '../../../ui/state/storageKeys';
 import { freePort } from './freePort';
 
 export { freePort };
@@ -80,7 +81,16 @@ export interface BrowserSession {
  */
 export async function launchBrowser(
   allowedOrigin: string,
-  options: { /** Trust a loopback test server's throwaway certificate in this context only. */ ignoreHTTPSErrors?: boolean } = {},
+  options: {
+    /** Trust a loopback test server's throwaway certificate in this context only. */
+    ignoreHTTPSErrors?: boolean;
+    /**
+     * Keep the player's stored session from page to page. Off by default: the
+     * pages of a context share one storage, and a test would otherwise find
+     * the queue the test before it left.
+     */
+    keepPlaybackSession?: boolean;
+  } = {},
 ): Promise<BrowserSession> {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'kelo-chromium-'));
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -95,6 +105,15 @@ export async function launchBrowser(
     if (url.startsWith(allowedOrigin) || url.startsWith('data:') || url.startsWith('blob:')) return route.fallback();
     return route.abort('blockedbyclient');
   });
+  if (!options.keepPlaybackSession) {
+    await context.addInitScript((key) => {
+      try {
+        localStorage.removeItem(key);
+      } catch {
+        /* no storage on this page */
+      }
+    }, PLAYBACK_SESSION_KEY);
+  }
   return {
     context,
     close: async () => {

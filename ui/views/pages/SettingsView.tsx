@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { hasDataApiKey } from '../../catalog/dataApiKey';
 import { clearCache as clearResponseCache } from '../../state/responseCache';
 import { ListenBrainzSettings } from './ListenBrainzSettings';
+import { LoudnessSetting } from './LoudnessSetting';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
 
 export interface SettingsViewProps {
@@ -69,6 +70,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
         </div>
       </section>
       <ListenBrainzSettings />
+      <LoudnessSetting />
       <p className="muted small">
         Musik und Videos kommen über den offiziellen YouTube-Player. Es gelten die Nutzungsbedingungen von YouTube.
       </p>

@@ -1,41 +1,76 @@
-// The words of the current track (one panel per track): the LRCLIB search,
-// then the timed lines with the sung one marked and kept in view, or the
-// plain text. Only the lines re-render with the position, and only when the
-// active line changes.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+// The words of the current track (one panel per track): the file's own
+// lyrics, kept ones or an LRCLIB search, then the timed lines with the sung
+// one marked and kept in view, or the plain text. Only the lines re-render
+// with the position, and only when the active line changes.
+import { useLayoutEffect, useMemo, useRef } from 'react';
 import { activeLineIndex, lyricScrollTarget, type TimedLine } from '../../player/lrc';
 import { lyricsDisplayOf, LYRICS_TIMING_MISMATCH } from '../../player/lyricsDisplay';
-import { lyricsQueryOf, roundedDuration } from '../../player/lyricsMatch';
-import { fetchLyricsAnswer } from '../../player/lyricsSearch';
-import { LYRICS_SEARCH_START, LyricsSession } from '../../player/lyricsSession';
+import { roundedDuration } from '../../player/lyricsMatch';
 import { usePlayerProgressSelector } from '../../player/PlayerProvider';
+import { formatLyricsOffset, LYRICS_NUDGE_STEP_SECONDS } from '../../player/trackLyrics';
 import type { Track } from '../../state/track';
+import { useTrackLyrics } from './useTrackLyrics';
+
+export const LOAD_LRC_FILE = 'LRC-Datei laden';
+const OWN_LYRICS_LABEL = 'Eigene Datei';
+const stepText = String(LYRICS_NUDGE_STEP_SECONDS).replace('.', ',');
 
 export function LyricsPanel({ track }: { track: Track }) {
   const p = usePlayerProgressSelector(({ duration }) => roundedDuration(duration));
-  const { title, artist } = lyricsQueryOf(track);
-  const [search, setSearch] = useState(LYRICS_SEARCH_START);
-  const [session] = useState(() => new LyricsSession(fetchLyricsAnswer, setSearch));
-
-  useEffect(() => session.search({ title, artist }, p), [session, title, artist, p]);
-  useEffect(() => () => session.end(), [session]);
-
+  const lyrics = useTrackLyrics(track, p);
   const rawTitle = track.title ?? '';
-  const display = useMemo(() => lyricsDisplayOf(search.record, rawTitle, p), [search.record, rawTitle, p]);
+  const display = useMemo(() => lyricsDisplayOf(lyrics.record, rawTitle, p), [lyrics.record, rawTitle, p]);
+  const fileInput = useRef<HTMLInputElement>(null);
 
   return (
     <section className="lyrics-section" aria-label="Songtext">
       <div className="sec-head">
         <h3>Songtext</h3>
-        <span className="muted">LRCLIB</span>
+        <span className="muted">{lyrics.source === 'file' ? OWN_LYRICS_LABEL : 'LRCLIB'}</span>
       </div>
-      {search.status !== '' && (
+      {track.source === 'local' && (
+        <div className="lyrics-tools">
+          <button type="button" className="pill" onClick={() => fileInput.current?.click()}>
+            {LOAD_LRC_FILE}
+          </button>
+          <input
+            ref={fileInput}
+            type="file"
+            accept=".lrc"
+            hidden
+            onChange={(event) => {
+              const file = event.target.files?.[0];
+              event.target.value = '';
+              if (file) lyrics.loadLrcFile(file);
+            }}
+          />
+          {lyrics.fileStatus !== '' && (
+            <p className="err" role="status">
+              {lyrics.fileStatus}
+            </p>
+          )}
+        </div>
+      )}
+      {lyrics.status !== '' && (
         <p className="muted" role="status">
-          {search.status}
+          {lyrics.status}
         </p>
       )}
       {display.timedLines.length > 0 ? (
-        <TimedLyrics lines={display.timedLines} />
+        <>
+          <div className="lyrics-tools lyrics-nudge" role="group" aria-label="Zeitversatz des Songtexts">
+            <button type="button" className="pill" aria-label={`Songtext ${stepText} s früher`} onClick={() => lyrics.nudge(-1)}>
+              −{stepText} s
+            </button>
+            <span className="muted" aria-live="polite">
+              {formatLyricsOffset(lyrics.offsetSeconds)}
+            </span>
+            <button type="button" className="pill" aria-label={`Songtext ${stepText} s später`} onClick={() => lyrics.nudge(1)}>
+              +{stepText} s
+            </button>
+          </div>
+          <TimedLyrics lines={display.timedLines} offsetSeconds={lyrics.offsetSeconds} />
+        </>
       ) : (
         display.plainText !== '' && (
           <>
@@ -52,8 +87,9 @@ function prefersReducedMotion(): boolean {
   return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 }
 
-function TimedLyrics({ lines }: { lines: TimedLine[] }) {
-  const active = usePlayerProgressSelector(({ time }) => activeLineIndex(lines, time));
+/** `offsetSeconds`: the user's nudge; positive shows every line that much later. */
+function TimedLyrics({ lines, offsetSeconds }: { lines: TimedLine[]; offsetSeconds: number }) {
+  const active = usePlayerProgressSelector(({ time }) => activeLineIndex(lines, time - offsetSeconds));
   const scroller = useRef<HTMLDivElement>(null);
 
   useLayoutEffect(() => {

@@ -16,6 +16,7 @@ import type { Track } from '../../state/track';
 import { LyricsPanel } from './LyricsPanel';
 import { PlayPauseButton } from './PlayPauseButton';
 import { SheetSeek } from './SeekSliders';
+import { SleepTimerControl } from './SleepTimerControl';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
 
@@ -116,6 +117,7 @@ function ActionPills({ track, lyricsOpen, toggleLyrics }: { track: Track; lyrics
       <button type="button" className="pill" onClick={() => lib.askAdd(track)}>
         <IconPlaylistAdd aria-hidden /> Zur Playlist
       </button>
+      <SleepTimerControl variant="sheet" />
     </div>
   );
 }

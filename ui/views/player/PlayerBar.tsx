@@ -5,6 +5,7 @@ import { usePlayer } from '../../player/PlayerProvider';
 import { OutputButton } from './OutputButton';
 import { PlayPauseButton } from './PlayPauseButton';
 import { BarProgress } from './SeekSliders';
+import { SleepTimerControl } from './SleepTimerControl';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 
 export interface PlayerBarProps {
@@ -60,6 +61,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
         <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
           Aa
         </button>
+        <SleepTimerControl variant="bar" />
         <OutputButton outputError={outputError} setOutputError={setOutputError} />
         <input
           type="range"

@@ -64,3 +64,32 @@ describe('the sheet', () => {
     expect(bar().queryByText('Dieser gespeicherte Titel ist nicht mehr verfügbar.')).toBeNull();
   });
 });
+
+describe('the sleep timer', () => {
+  it('is chosen by keyboard in the bar, counts down there and in the sheet, and can be cancelled', async () => {
+    await playFromFavourites(silentTrack('a'));
+    const button = bar().getByRole('button', { name: 'Schlaf-Timer' });
+    fireEvent.click(button);
+    expect(button.getAttribute('aria-expanded')).toBe('true');
+    const options = bar().getByRole('group', { name: 'Schlaf-Timer' });
+    expect(within(options).getAllByRole('button').map((option) => option.textContent)).toEqual([
+      '15 Minuten', '30 Minuten', '45 Minuten', '60 Minuten', '90 Minuten', 'Ende des Titels',
+    ]);
+    expect(document.activeElement?.textContent).toBe('15 Minuten');
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    expect(bar().queryByRole('group', { name: 'Schlaf-Timer' })).toBeNull();
+    expect(document.activeElement).toBe(button);
+
+    fireEvent.click(button);
+    fireEvent.click(bar().getByRole('button', { name: '45 Minuten' }));
+    expect(button.textContent).toMatch(/· (45:00|44:59)$/);
+    fireEvent.click(document.querySelector('.desktop-track') as HTMLElement);
+    const sheetTimer = within(document.querySelector('.now-playing-actions') as HTMLElement).getByRole('button', { name: /^Schlaf-Timer/ });
+    expect(sheetTimer.getAttribute('aria-pressed')).toBe('true');
+    expect(sheetTimer.textContent).toMatch(/^Schlaf-Timer · 4[45]:[0-9]{2}$/);
+    fireEvent.click(sheetTimer);
+    fireEvent.click(screen.getByRole('button', { name: 'Schlaf-Timer abbrechen' }));
+    expect(sheetTimer.textContent).toBe('Schlaf-Timer');
+    expect(sheetTimer.getAttribute('aria-pressed')).toBe('false');
+  });
+});

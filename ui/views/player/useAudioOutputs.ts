@@ -33,6 +33,8 @@ const noSubscription = () => () => {};
 /** The shell's outputs and choice, or null while there is nothing to choose. */
 export function useAudioOutputs(): { state: AudioOutputState | null; chooseOutput: (name: string) => Promise<void> } {
   const outputs = startAudioOutputs();
-  const state = useSyncExternalStore(outputs?.subscribe ?? noSubscription, outputs?.state ?? noOutputs);
+  // The same snapshot serves the starting frame rendered at build time.
+  const snapshot = outputs?.state ?? noOutputs;
+  const state = useSyncExternalStore(outputs?.subscribe ?? noSubscription, snapshot, snapshot);
   return { state, chooseOutput: (name) => outputs?.chooseOutput(name) ?? Promise.reject(new Error('no shell')) };
 }

@@ -11,14 +11,17 @@ export interface HarnessPages {
   readonly origin: string;
 }
 
-export function harnessPagePerTest(open: (context: BrowserContext, origin: string) => Promise<Page>): HarnessPages {
+export function harnessPagePerTest(
+  open: (context: BrowserContext, origin: string) => Promise<Page>,
+  browserOptions: Parameters<typeof launchBrowser>[1] = {},
+): HarnessPages {
   let server: PlayerHarnessServer | undefined;
   let browser: BrowserSession | undefined;
   let page: Page | undefined;
   // Building the harness pages takes long on a busy machine.
   beforeAll(async () => {
     server = await startPlayerHarness();
-    browser = await launchBrowser(server.origin);
+    browser = await launchBrowser(server.origin, browserOptions);
   }, 240_000);
   afterAll(async () => {
     await browser?.close();

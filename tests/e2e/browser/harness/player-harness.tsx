@@ -5,6 +5,10 @@
 import { useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { PlayerProvider, usePlayer, usePlayerProgress, type PlayerControls, type PlayerProgress } from '../../../../ui/player/PlayerProvider';
+import type { SleepTimer } from '../../../../ui/player/sleepTimer';
+import { useSleepTimer } from '../../../../ui/player/useSleepTimer';
+import { useLoudnessLeveling, type LoudnessLevelingSetting } from '../../../../ui/player/useLoudnessLeveling';
+import type { ReplayGain } from '../../../../ui/state/trackLyricsStoreIdb';
 import { recordTrackStart } from '../../../../ui/state/libraryOps';
 import type { Track } from '../../../../ui/state/track';
 
@@ -20,6 +24,13 @@ export interface PlayerHarness {
   mediaElements: HTMLMediaElement[];
   /** The media control handlers installed right now, by action. */
   sessionHandlers: Partial<Record<MediaSessionAction, MediaSessionActionHandler>>;
+  sleepTimer: SleepTimer | null;
+  /** ReplayGain values by track id, as the offline database would give them. */
+  gains: Map<string, ReplayGain>;
+  loudness: LoudnessLevelingSetting | null;
+  /** Every gain node made in the page, and every element routed into an audio graph. */
+  gainNodes: GainNode[];
+  routedElements: HTMLMediaElement[];
 }
 
 declare global {
@@ -38,6 +49,11 @@ const harness: PlayerHarness = {
   revokedUrls: [],
   mediaElements: [],
   sessionHandlers: {},
+  sleepTimer: null,
+  gains: new Map(),
+  loudness: null,
+  gainNodes: [],
+  routedElements: [],
 };
 window.__harness = harness;
 
@@ -58,6 +74,18 @@ HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
   return play.call(this);
 };
 
+const createGain = AudioContext.prototype.createGain;
+AudioContext.prototype.createGain = function (this: AudioContext) {
+  const node = createGain.call(this);
+  harness.gainNodes.push(node);
+  return node;
+};
+const createMediaElementSource = AudioContext.prototype.createMediaElementSource;
+AudioContext.prototype.createMediaElementSource = function (this: AudioContext, element: HTMLMediaElement) {
+  harness.routedElements.push(element);
+  return createMediaElementSource.call(this, element);
+};
+
 const setActionHandler = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
 navigator.mediaSession.setActionHandler = (action, handler) => {
   setActionHandler(action, handler);
@@ -68,6 +96,8 @@ navigator.mediaSession.setActionHandler = (action, handler) => {
 function Expose() {
   const player = usePlayer();
   const progress = usePlayerProgress();
+  harness.sleepTimer = useSleepTimer().timer;
+  harness.loudness = useLoudnessLeveling();
   harness.player = player;
   harness.progress = progress;
   const { bindVideoSlot } = player;
@@ -87,8 +117,19 @@ async function getLocalFile(id: string): Promise<Blob | undefined> {
   return harness.files.get(id);
 }
 
+/** Tests ask for short sleep-timer durations in the address: ?sleepMinuteMs=…&sleepFadeMs=… */
+const params = new URLSearchParams(location.search);
+const sleepTimerDurations = params.has('sleepMinuteMs')
+  ? { minuteMs: Number(params.get('sleepMinuteMs')), fadeMs: Number(params.get('sleepFadeMs')) }
+  : undefined;
+
 createRoot(document.getElementById('root')!).render(
-  <PlayerProvider onTrackStart={onTrackStart} getLocalFile={getLocalFile}>
+  <PlayerProvider
+    onTrackStart={onTrackStart}
+    getLocalFile={getLocalFile}
+    getReplayGain={async (id) => harness.gains.get(id)}
+    sleepTimerDurations={sleepTimerDurations}
+  >
     <Expose />
   </PlayerProvider>,
 );
