@@ -77,6 +77,77 @@ describe('refused starts', () => {
   });
 });
 
+describe('a source the element cannot play', () => {
+  const session = () => ({ playbackState: 'none', metadata: null, setActionHandler: () => {} }) as unknown as MediaSession;
+  let mediaSession: MediaSession;
+  let failing: PlayerEngine;
+  let disconnectFailing: () => void;
+  let fileReads: number;
+
+  beforeEach(() => {
+    mediaSession = session();
+    fileReads = 0;
+    failing = new PlayerEngine(
+      {
+        onTrackStart: () => {},
+        getLocalFile: async () => {
+          fileReads += 1;
+          return new Blob(['x']);
+        },
+      },
+      { youtube: createYouTubeAdapter({ apiUrl: 'https://yt.invalid/api' }), mediaSession },
+    );
+    disconnectFailing = failing.connect();
+  });
+  afterEach(() => disconnectFailing());
+
+  /** The element the engine plays through (the `this` of its play() calls). */
+  const element = () => play.mock.contexts.at(-1) as HTMLMediaElement;
+  const report = (type: string) => element().dispatchEvent(new Event(type));
+
+  it('loads a first failed load once more, and plays when that succeeds', async () => {
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(1));
+    const load = vi.mocked(HTMLMediaElement.prototype.load);
+    const loadsBefore = load.mock.calls.length;
+    report('error');
+    expect(load.mock.calls.length).toBe(loadsBefore + 1);
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(2));
+    expect(failing.getState().error).toBe('');
+    report('playing');
+    expect(failing.getState()).toMatchObject({ playing: true, error: '' });
+  });
+
+  it.each([
+    ['fails twice on its first load', ['error', 'error']],
+    ['fails after it played', ['playing', 'error']],
+  ])('shows the error with playback paused everywhere when it %s; play starts the track anew', async (_name, events) => {
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(play).toHaveBeenCalled());
+    const pause = vi.mocked(HTMLMediaElement.prototype.pause);
+    for (const type of events) report(type);
+    expect(failing.getState()).toMatchObject({ playing: false, error: 'Das Medienformat konnte auf diesem Gerät nicht abgespielt werden.' });
+    expect(mediaSession.playbackState).toBe('paused');
+    expect(pause).toHaveBeenCalled();
+    // Late events of the failed load change nothing.
+    report('error');
+    expect(failing.getState().playing).toBe(false);
+
+    failing.toggle();
+    await vi.waitFor(() => expect(fileReads).toBe(2));
+    expect(failing.getState().error).toBe('');
+  });
+
+  it('starts a failed track anew when its row is clicked again', async () => {
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(play).toHaveBeenCalled());
+    report('error');
+    report('error');
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(fileReads).toBe(2));
+  });
+});
+
 describe('chooseOutput', () => {
   it('is offered only where an output can be picked and routed, and for tracks with a source', async () => {
     const setSinkId = vi.fn(() => Promise.resolve());

@@ -44,6 +44,16 @@ interface TrackStart {
   cancelled: boolean;
   /** Set once the track's source reached its player (a video loaded, a source set on the media element). */
   loaded: boolean;
+  /** The media element has reported playing for this start. */
+  played: boolean;
+  /** The media element's load failed once and was tried again. */
+  retried: boolean;
+  /** The media element could not play the source: the start is over, and play or a click starts the track anew. */
+  failed: boolean;
+}
+
+function freshStart(): TrackStart {
+  return { cancelled: false, loaded: false, played: false, retried: false, failed: false };
 }
 
 type Listener = () => void;
@@ -97,7 +107,7 @@ export class PlayerEngine implements PlayerOperations {
   private readonly session: MediaSession | null;
   private readonly canRouteOutput: boolean;
 
-  private activeStart: TrackStart = { cancelled: false, loaded: false };
+  private activeStart: TrackStart = freshStart();
   private media: MediaHandle | null = null;
   /** What the latest start put on the media element, released when its track stops being current. */
   private loaded: { objectUrl: string | null; stream: boolean } = { objectUrl: null, stream: false };
@@ -187,6 +197,11 @@ export class PlayerEngine implements PlayerOperations {
     const current = this.state.current;
     if (!current) return;
     if (!isYouTubeTrack(current)) {
+      // A source the element could not play is loaded anew, as a new start.
+      if (this.activeStart.failed) {
+        this.startCurrentTrack({});
+        return;
+      }
       const media = this.media;
       if (!media?.hasSource()) return;
       if (media.element.paused) {
@@ -275,7 +290,7 @@ export class PlayerEngine implements PlayerOperations {
    */
   private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>): void {
     this.activeStart.cancelled = true;
-    const start: TrackStart = { cancelled: false, loaded: false };
+    const start = freshStart();
     this.activeStart = start;
     this.releaseLoadedSource();
     this.commit({ ...position, time: 0, duration: 0, playing: false, error: '' });
@@ -344,14 +359,16 @@ export class PlayerEngine implements PlayerOperations {
     media.setSource(objectUrl);
     this.loaded = { objectUrl, stream: false };
     start.loaded = true;
-    try {
-      await media.element.play();
-    } catch (error) {
-      // A file the element cannot decode has already been reported by its
-      // error event; the refused play request is only its echo.
-      if (start.cancelled || media.element.error) return;
+    this.playLocal(media, start);
+  }
+
+  private playLocal(media: MediaHandle, start: TrackStart): void {
+    media.element.play().catch((error: unknown) => {
+      // A file the element cannot decode is reported by its error event; the
+      // refused play request is only its echo.
+      if (start.cancelled || start.failed || media.element.error) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : failureDescription(error) });
-    }
+    });
   }
 
   private async startYouTube(track: Track, start: TrackStart): Promise<void> {
@@ -391,14 +408,18 @@ export class PlayerEngine implements PlayerOperations {
     if (this.media?.kind === kind) return this.media;
     this.dropMedia();
     const handle: MediaHandle = createMediaElement(this.doc, kind, this.state.volume, {
-      playing: () => this.onMediaEvent(handle, { playing: true, error: '' }),
+      playing: () => {
+        if (!this.isLiveMedia(handle)) return;
+        this.activeStart.played = true;
+        this.commit({ playing: true, error: '' });
+      },
       pause: () => this.onMediaEvent(handle, { playing: false }),
       ended: () => {
         if (this.isLiveMedia(handle)) this.advance(1, true);
       },
       timeUpdate: (time) => this.onMediaEvent(handle, { time }),
       durationChange: (duration) => this.onMediaEvent(handle, { duration }),
-      error: () => this.onMediaEvent(handle, { error: MEDIA_FORMAT_FAILED }),
+      error: () => this.onMediaError(handle),
     });
     this.media = handle;
     this.placeVideo();
@@ -413,6 +434,30 @@ export class PlayerEngine implements PlayerOperations {
 
   private onMediaEvent(handle: MediaHandle, patch: StatePatch): void {
     if (this.isLiveMedia(handle)) this.commit(patch);
+  }
+
+  /**
+   * The element could not load or decode its source. The first load of a
+   * start is tried once more: the webview sets up its media framework on the
+   * first media load of its life (on a first run it builds the list of
+   * decoders first), and that load may fail where the next succeeds. A
+   * failure that stays is the error line with playback paused everywhere.
+   */
+  private onMediaError(handle: MediaHandle): void {
+    if (!this.isLiveMedia(handle)) return;
+    const start = this.activeStart;
+    if (start.failed) return;
+    if (!start.played && !start.retried) {
+      start.retried = true;
+      handle.reload();
+      if (this.state.current?.source === 'local') this.playLocal(handle, start);
+      else handle.element.play().catch(() => {});
+      return;
+    }
+    start.failed = true;
+    start.loaded = false;
+    handle.element.pause();
+    this.commit({ error: MEDIA_FORMAT_FAILED, playing: false });
   }
 
   private dropMedia(): void {
