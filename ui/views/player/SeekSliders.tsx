@@ -1,9 +1,21 @@
 // The position sliders and time texts: the only parts of the bar and the
-// sheet that read the position, so its updates re-render nothing else.
+// sheet that read the position, so its updates re-render nothing else. They
+// show it in whole seconds, as the time texts do: the media element reports
+// its position four times a second, and every drawn change costs a frame of
+// the whole window where there is no GPU.
 import type { CSSProperties, KeyboardEvent } from 'react';
-import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
+import { usePlayer, usePlayerProgressSelector } from '../../player/PlayerProvider';
+import type { PlayerProgress } from '../../player/playerTypes';
 import { formatTime } from './formatTime';
 import { seekTargetForKey } from './seekKeys';
+
+const wholeSeconds = ({ time }: PlayerProgress) => Math.floor(time);
+const length = ({ duration }: PlayerProgress) => duration;
+
+/** The position in whole seconds and the length; re-renders once a second while playing. */
+function useShownProgress(): PlayerProgress {
+  return { time: usePlayerProgressSelector(wholeSeconds), duration: usePlayerProgressSelector(length) };
+}
 
 function useSeekKeys(time: number, duration: number) {
   const { seek } = usePlayer();
@@ -18,7 +30,7 @@ function useSeekKeys(time: number, duration: number) {
 
 /** The player bar's progress row: moves in tenths of a second. */
 export function BarProgress() {
-  const { time, duration } = usePlayerProgress();
+  const { time, duration } = useShownProgress();
   const { seek, onKeyDown } = useSeekKeys(time, duration);
   return (
     <div className="desktop-progress">
@@ -45,7 +57,7 @@ export function playedPercent(time: number, duration: number): number {
 
 /** The sheet's seek slider in whole seconds, with the played share for its fill, and the times below. */
 export function SheetSeek() {
-  const { time, duration } = usePlayerProgress();
+  const { time, duration } = useShownProgress();
   const { seek, onKeyDown } = useSeekKeys(time, duration);
   const style = { '--pct': `${playedPercent(time, duration)}%` } as CSSProperties;
   return (
@@ -72,6 +84,6 @@ export function SheetSeek() {
 
 /** The mini player's progress line along its bottom edge. */
 export function MiniProgress() {
-  const { time, duration } = usePlayerProgress();
+  const { time, duration } = useShownProgress();
   return <span className="mini-progress" style={{ '--pct': `${playedPercent(time, duration)}%` } as CSSProperties} />;
 }
