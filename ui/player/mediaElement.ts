@@ -21,8 +21,6 @@ export interface MediaHandle {
   /** True while a source is set (an object URL or a stream address). */
   hasSource(): boolean;
   setSource(url: string): void;
-  /** Loads the source that is set once more from its start (after a failed load). */
-  reload(): void;
   /** Pauses and leaves the element with no source at all, so it holds no file. */
   clearSource(): void;
   /** Clears the source, stops reporting events and takes the element out of the page. */
@@ -66,9 +64,6 @@ export function createMediaElement(doc: Document, kind: MediaKind, volume: numbe
     setSource(url) {
       sourceSet = true;
       element.src = url;
-    },
-    reload() {
-      if (sourceSet) element.load();
     },
     clearSource,
     dispose() {

@@ -105,27 +105,31 @@ describe('a source the element cannot play', () => {
   const element = () => play.mock.contexts.at(-1) as HTMLMediaElement;
   const report = (type: string) => element().dispatchEvent(new Event(type));
 
-  it('loads a first failed load once more, and plays when that succeeds', async () => {
+  it('starts a track whose first load fails again, and plays when that succeeds', async () => {
     failing.playList([local], 0);
     await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(1));
-    const load = vi.mocked(HTMLMediaElement.prototype.load);
-    const loadsBefore = load.mock.calls.length;
     report('error');
-    expect(load.mock.calls.length).toBe(loadsBefore + 1);
-    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(2));
     expect(failing.getState().error).toBe('');
+    await vi.waitFor(() => expect(fileReads).toBe(2));
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(2));
     report('playing');
     expect(failing.getState()).toMatchObject({ playing: true, error: '' });
   });
 
   it.each([
-    ['fails twice on its first load', ['error', 'error']],
+    ['fails on every load', ['error', 'error', 'error']],
     ['fails after it played', ['playing', 'error']],
   ])('shows the error with playback paused everywhere when it %s; play starts the track anew', async (_name, events) => {
     failing.playList([local], 0);
-    await vi.waitFor(() => expect(play).toHaveBeenCalled());
     const pause = vi.mocked(HTMLMediaElement.prototype.pause);
-    for (const type of events) report(type);
+    // Each failed load before anything played is followed by a new start.
+    let loads = 1;
+    for (const type of events) {
+      await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(loads), { timeout: 3000 });
+      report(type);
+      if (type === 'error') loads += 1;
+    }
+    const readsBefore = fileReads;
     expect(failing.getState()).toMatchObject({ playing: false, error: 'Das Medienformat konnte auf diesem Gerät nicht abgespielt werden.' });
     expect(mediaSession.playbackState).toBe('paused');
     expect(pause).toHaveBeenCalled();
@@ -134,17 +138,19 @@ describe('a source the element cannot play', () => {
     expect(failing.getState().playing).toBe(false);
 
     failing.toggle();
-    await vi.waitFor(() => expect(fileReads).toBe(2));
+    await vi.waitFor(() => expect(fileReads).toBe(readsBefore + 1));
     expect(failing.getState().error).toBe('');
   });
 
   it('starts a failed track anew when its row is clicked again', async () => {
     failing.playList([local], 0);
-    await vi.waitFor(() => expect(play).toHaveBeenCalled());
-    report('error');
-    report('error');
+    for (let load = 1; load <= 3; load++) {
+      await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(load), { timeout: 3000 });
+      report('error');
+    }
+    expect(failing.getState().error).toBe('Das Medienformat konnte auf diesem Gerät nicht abgespielt werden.');
     failing.playList([local], 0);
-    await vi.waitFor(() => expect(fileReads).toBe(2));
+    await vi.waitFor(() => expect(fileReads).toBe(4));
   });
 });
 

@@ -46,15 +46,19 @@ interface TrackStart {
   loaded: boolean;
   /** The media element has reported playing for this start. */
   played: boolean;
-  /** The media element's load failed once and was tried again. */
-  retried: boolean;
+  /** How many starts of the same track before this one failed to load. */
+  retries: number;
   /** The media element could not play the source: the start is over, and play or a click starts the track anew. */
   failed: boolean;
 }
 
-function freshStart(): TrackStart {
-  return { cancelled: false, loaded: false, played: false, retried: false, failed: false };
+function freshStart(retries = 0): TrackStart {
+  return { cancelled: false, loaded: false, played: false, retries, failed: false };
 }
+
+/** A track whose first loads fail is started again this often, after this pause, before the failure shows. */
+export const MEDIA_LOAD_RETRIES = 2;
+export const MEDIA_LOAD_RETRY_DELAY_MS = 400;
 
 type Listener = () => void;
 
@@ -288,9 +292,9 @@ export class PlayerEngine implements PlayerOperations {
    * and the cleared `playing` are one commit, so a track is never reported
    * as started before its player says it plays.
    */
-  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>): void {
+  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>, retries = 0): void {
     this.activeStart.cancelled = true;
-    const start = freshStart();
+    const start = freshStart(retries);
     this.activeStart = start;
     this.releaseLoadedSource();
     this.commit({ ...position, time: 0, duration: 0, playing: false, error: '' });
@@ -437,26 +441,26 @@ export class PlayerEngine implements PlayerOperations {
   }
 
   /**
-   * The element could not load or decode its source. The first load of a
-   * start is tried once more: the webview sets up its media framework on the
-   * first media load of its life (on a first run it builds the list of
-   * decoders first), and that load may fail where the next succeeds. A
-   * failure that stays is the error line with playback paused everywhere.
+   * The element could not load or decode its source. A track that has not
+   * played yet is started again (a new object URL, a new load) a moment
+   * later: the webview sets up its media framework at its first media load
+   * (on a first run it builds the list of decoders first), and a first load
+   * has been seen to fail where the next succeeded. A failure that stays is
+   * the error line with playback paused everywhere.
    */
   private onMediaError(handle: MediaHandle): void {
     if (!this.isLiveMedia(handle)) return;
     const start = this.activeStart;
     if (start.failed) return;
-    if (!start.played && !start.retried) {
-      start.retried = true;
-      handle.reload();
-      if (this.state.current?.source === 'local') this.playLocal(handle, start);
-      else handle.element.play().catch(() => {});
-      return;
-    }
     start.failed = true;
     start.loaded = false;
     handle.element.pause();
+    if (!start.played && start.retries < MEDIA_LOAD_RETRIES) {
+      setTimeout(() => {
+        if (this.activeStart === start && !start.cancelled) this.startCurrentTrack({}, start.retries + 1);
+      }, MEDIA_LOAD_RETRY_DELAY_MS);
+      return;
+    }
     this.commit({ error: MEDIA_FORMAT_FAILED, playing: false });
   }
 
