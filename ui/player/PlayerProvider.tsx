@@ -24,5 +24,5 @@ export function PlayerProvider({ onTrackStart, getLocalFile, children }: PlayerP
   return <PlayerEngineContext.Provider value={engine}>{children}</PlayerEngineContext.Provider>;
 }
 
-export { usePlayer, usePlayerProgress, usePlayerProgressSelector } from './usePlayer';
+export { usePlayer, usePlayerProgress, usePlayerProgressReader, usePlayerProgressSelector } from './usePlayer';
 export type { Player, PlayerControls, PlayerOperations, PlayerProgress, PlayerState, RepeatMode } from './playerTypes';

@@ -154,7 +154,9 @@ describe('motion', () => {
       await playFirstFavourite(page);
       // The meter is drawn by a timer, not by an animation that the webview
       // would redraw at the display's rate.
-      expect(await running()).toBe(0);
+      const meterAnimations = () =>
+        page.evaluate(() => document.getAnimations().filter((animation) => (animation.effect as KeyframeEffect | null)?.target?.closest('.meter')).length);
+      expect(await meterAnimations()).toBe(0);
       const barScales = () =>
         page.evaluate(() => [...document.querySelectorAll<HTMLElement>('.desktop-track .meter i')].map((bar) => getComputedStyle(bar).transform));
       const rest = await page.evaluate(() => {

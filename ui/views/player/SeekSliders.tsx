@@ -4,7 +4,7 @@
 // its position four times a second, and every drawn change costs a frame of
 // the whole window where there is no GPU.
 import type { CSSProperties, KeyboardEvent } from 'react';
-import { usePlayer, usePlayerProgressSelector } from '../../player/PlayerProvider';
+import { usePlayer, usePlayerProgressReader, usePlayerProgressSelector } from '../../player/PlayerProvider';
 import type { PlayerProgress } from '../../player/playerTypes';
 import { formatTime } from './formatTime';
 import { seekTargetForKey } from './seekKeys';
@@ -17,9 +17,12 @@ function useShownProgress(): PlayerProgress {
   return { time: usePlayerProgressSelector(wholeSeconds), duration: usePlayerProgressSelector(length) };
 }
 
-function useSeekKeys(time: number, duration: number) {
+function useSeekKeys() {
   const { seek } = usePlayer();
+  const readProgress = usePlayerProgressReader();
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // The keys step from the exact position, not the whole second shown.
+    const { time, duration } = readProgress();
     const target = seekTargetForKey(event.key, time, duration);
     if (target === null) return;
     event.preventDefault();
@@ -31,7 +34,7 @@ function useSeekKeys(time: number, duration: number) {
 /** The player bar's progress row: moves in tenths of a second. */
 export function BarProgress() {
   const { time, duration } = useShownProgress();
-  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  const { seek, onKeyDown } = useSeekKeys();
   return (
     <div className="desktop-progress">
       <span>{formatTime(time)}</span>
@@ -58,7 +61,7 @@ export function playedPercent(time: number, duration: number): number {
 /** The sheet's seek slider in whole seconds, with the played share for its fill, and the times below. */
 export function SheetSeek() {
   const { time, duration } = useShownProgress();
-  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  const { seek, onKeyDown } = useSeekKeys();
   const style = { '--pct': `${playedPercent(time, duration)}%` } as CSSProperties;
   return (
     <>
