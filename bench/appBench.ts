@@ -1,6 +1,6 @@
-// What the benchmarks on the real program share: its memory as PSS summed
-// over its process tree, the way to the downloads page, and a page-side
-// recorder of the longest gap between animation frames.
+// What the benchmarks on the real program share: its memory as PSS and its
+// processor time summed over its process tree, the way to the downloads
+// page, and a page-side recorder of the longest gap between animation frames.
 import { readdirSync, readFileSync } from 'node:fs';
 import type { WebDriver } from 'selenium-webdriver';
 export { openDownloads } from '../tests/e2e/app/support/page';
@@ -19,8 +19,8 @@ function childrenByParent(): Map<number, number[]> {
   return children;
 }
 
-/** PSS in KiB of the process and all its descendants (the shell, WebKit's web and network processes). */
-export function treePssKiB(rootPid: number): number {
+/** The sum of `read` (pid) over the process and all its descendants; a process gone meanwhile counts 0. */
+function sumOverTree(rootPid: number, read: (pid: number) => number): number {
   const children = childrenByParent();
   let total = 0;
   const todo = [rootPid];
@@ -28,8 +28,7 @@ export function treePssKiB(rootPid: number): number {
     const pid = todo.pop()!;
     todo.push(...(children.get(pid) ?? []));
     try {
-      const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
-      total += line ? Number(line.split(/\s+/)[1]) : 0;
+      total += read(pid);
     } catch {
       // gone meanwhile
     }
@@ -61,6 +60,27 @@ export function rollupKiB(pid: number, field: string): number {
   } catch {
     return 0;
   }
+}
+
+/** PSS in KiB of the process and all its descendants (the shell, WebKit's web and network processes). */
+export function treePssKiB(rootPid: number): number {
+  return sumOverTree(rootPid, (pid) => {
+    const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  });
+}
+
+/** Clock ticks per second of /proc/PID/stat's times (USER_HZ, 100 on Linux). */
+const CLOCK_TICKS_PER_SECOND = 100;
+
+/** Processor time in seconds (user + system) that the process and all its descendants have used so far. */
+export function treeCpuSeconds(rootPid: number): number {
+  const ticks = sumOverTree(rootPid, (pid) => {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(')').pop()!.trim().split(/\s+/);
+    // After the name: state is field 3, utime field 14 and stime field 15 of proc(5).
+    return Number(fields[11]) + Number(fields[12]);
+  });
+  return ticks / CLOCK_TICKS_PER_SECOND;
 }
 
 /** Starts recording the longest gap between two animation frames on `window.__longestFrameMs`. */

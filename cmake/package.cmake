@@ -1,6 +1,8 @@
 # `make package`: a Debian package of the program with its desktop entry and
 # icon. It declares what the program needs at run time, media plugins
-# included (AAC and H.264 come from gstreamer1.0-libav).
+# included: every imported format and the YouTube player need -base and
+# -good, H.264 in MP4 also the parser of -bad, and AAC and H.264 the
+# decoders of gstreamer1.0-libav.
 install(FILES packaging/kelo-deved.desktop DESTINATION share/applications)
 install(FILES ui/public/icon-512.png DESTINATION share/icons/hicolor/512x512/apps RENAME kelo-deved.png)
 install(FILES ui/public/icon-192.png DESTINATION share/icons/hicolor/192x192/apps RENAME kelo-deved.png)
@@ -22,7 +24,7 @@ set(CPACK_PACKAGE_CONTACT "KELO DEVED <dev@kelo-deved.de>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libwebkit2gtk-4.1-0, policykit-1 | pkexec, libayatana-appindicator3-1, libnotify4, libcurl4, libsodium23, libbrotli1, libpulse0, libpulse-mainloop-glib0, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+    "libwebkit2gtk-4.1-0, policykit-1 | pkexec, libayatana-appindicator3-1, libnotify4, libcurl4, libsodium23, libbrotli1, libpulse0, libpulse-mainloop-glib0, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav")
 # kelo-sync-server (cmake/sync_server.cmake) needs SQLite, libmicrohttpd, GnuTLS and libpq.
 string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsqlite3-0, libmicrohttpd12, libgnutls30, libpq5")
 include(CPack)

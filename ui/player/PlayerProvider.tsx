@@ -63,5 +63,5 @@ export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = sto
   );
 }
 
-export { usePlayer, usePlayerProgress, usePlayerProgressSelector } from './usePlayer';
+export { usePlayer, usePlayerProgress, usePlayerProgressReader, usePlayerProgressSelector } from './usePlayer';
 export type { Player, PlayerControls, PlayerOperations, PlayerProgress, PlayerState, RepeatMode } from './playerTypes';

@@ -77,6 +77,83 @@ describe('refused starts', () => {
   });
 });
 
+describe('a source the element cannot play', () => {
+  const session = () => ({ playbackState: 'none', metadata: null, setActionHandler: () => {} }) as unknown as MediaSession;
+  let mediaSession: MediaSession;
+  let failing: PlayerEngine;
+  let disconnectFailing: () => void;
+  let fileReads: number;
+
+  beforeEach(() => {
+    mediaSession = session();
+    fileReads = 0;
+    failing = new PlayerEngine(
+      {
+        onTrackStart: () => {},
+        getLocalFile: async () => {
+          fileReads += 1;
+          return new Blob(['x']);
+        },
+      },
+      { youtube: createYouTubeAdapter({ apiUrl: 'https://yt.invalid/api' }), mediaSession },
+    );
+    disconnectFailing = failing.connect();
+  });
+  afterEach(() => disconnectFailing());
+
+  /** The element the engine plays through (the `this` of its play() calls). */
+  const element = () => play.mock.contexts.at(-1) as HTMLMediaElement;
+  const report = (type: string) => element().dispatchEvent(new Event(type));
+
+  it('starts a track whose first load fails again, and plays when that succeeds', async () => {
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(1));
+    report('error');
+    expect(failing.getState().error).toBe('');
+    await vi.waitFor(() => expect(fileReads).toBe(2));
+    await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(2));
+    report('playing');
+    expect(failing.getState()).toMatchObject({ playing: true, error: '' });
+  });
+
+  it.each([
+    ['fails on every load', ['error', 'error', 'error']],
+    ['fails after it played', ['playing', 'error']],
+  ])('shows the error with playback paused everywhere when it %s; play starts the track anew', async (_name, events) => {
+    failing.playList([local], 0);
+    const pause = vi.mocked(HTMLMediaElement.prototype.pause);
+    // Each failed load before anything played is followed by a new start.
+    let loads = 1;
+    for (const type of events) {
+      await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(loads), { timeout: 3000 });
+      report(type);
+      if (type === 'error') loads += 1;
+    }
+    const readsBefore = fileReads;
+    expect(failing.getState()).toMatchObject({ playing: false, error: 'Das Medienformat konnte auf diesem Gerät nicht abgespielt werden.' });
+    expect(mediaSession.playbackState).toBe('paused');
+    expect(pause).toHaveBeenCalled();
+    // Late events of the failed load change nothing.
+    report('error');
+    expect(failing.getState().playing).toBe(false);
+
+    failing.toggle();
+    await vi.waitFor(() => expect(fileReads).toBe(readsBefore + 1));
+    expect(failing.getState().error).toBe('');
+  });
+
+  it('starts a failed track anew when its row is clicked again', async () => {
+    failing.playList([local], 0);
+    for (let load = 1; load <= 3; load++) {
+      await vi.waitFor(() => expect(play).toHaveBeenCalledTimes(load), { timeout: 3000 });
+      report('error');
+    }
+    expect(failing.getState().error).toBe('Das Medienformat konnte auf diesem Gerät nicht abgespielt werden.');
+    failing.playList([local], 0);
+    await vi.waitFor(() => expect(fileReads).toBe(4));
+  });
+});
+
 describe('chooseOutput', () => {
   it('is offered only where an output can be picked and routed, and for tracks with a source', async () => {
     const setSinkId = vi.fn(() => Promise.resolve());

@@ -55,7 +55,21 @@ interface TrackStart {
   loaded: boolean;
   /** Where the track begins: 0, or the position of the last run for a resumed track. */
   resumeAtSeconds?: number;
+  /** The media element has reported playing for this start. */
+  played: boolean;
+  /** How many starts of the same track before this one failed to load. */
+  retries: number;
+  /** The media element could not play the source: the start is over, and play or a click starts the track anew. */
+  failed: boolean;
 }
+
+function freshStart(retries = 0, resumeAtSeconds = 0): TrackStart {
+  return { cancelled: false, loaded: false, played: false, retries, failed: false, resumeAtSeconds };
+}
+
+/** A track whose first loads fail is started again this often, after this pause, before the failure shows. */
+export const MEDIA_LOAD_RETRIES = 2;
+export const MEDIA_LOAD_RETRY_DELAY_MS = 400;
 
 type Listener = () => void;
 
@@ -108,7 +122,7 @@ export class PlayerEngine implements PlayerOperations {
   private readonly session: MediaSession | null;
   private readonly canRouteOutput: boolean;
 
-  private activeStart: TrackStart = { cancelled: false, loaded: false };
+  private activeStart: TrackStart = freshStart();
   private media: MediaHandle | null = null;
   /** What the latest start put on the media element, released when its track stops being current. */
   private loaded: { objectUrl: string | null; stream: boolean } = { objectUrl: null, stream: false };
@@ -288,6 +302,11 @@ export class PlayerEngine implements PlayerOperations {
       return;
     }
     if (!isYouTubeTrack(current)) {
+      // A source the element could not play is loaded anew, as a new start.
+      if (this.activeStart.failed) {
+        this.startCurrentTrack({});
+        return;
+      }
       const media = this.media;
       if (!media?.hasSource()) return;
       if (media.element.paused) {
@@ -384,9 +403,9 @@ export class PlayerEngine implements PlayerOperations {
    * and the cleared `playing` are one commit, so a track is never reported
    * as started before its player says it plays.
    */
-  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>, resumeAtSeconds = 0): void {
+  private startCurrentTrack(position: Pick<StatePatch, 'queue' | 'index'>, resumeAtSeconds = 0, retries = 0): void {
     this.activeStart.cancelled = true;
-    const start: TrackStart = { cancelled: false, loaded: false, resumeAtSeconds };
+    const start = freshStart(retries, resumeAtSeconds);
     this.activeStart = start;
     this.pendingResume = null;
     this.cancelFade();
@@ -470,14 +489,16 @@ export class PlayerEngine implements PlayerOperations {
     if (start.cancelled) return;
     await this.applyLoudness(media);
     if (start.cancelled) return;
-    try {
-      await media.element.play();
-    } catch (error) {
-      // A file the element cannot decode has already been reported by its
-      // error event; the refused play request is only its echo.
-      if (start.cancelled || media.element.error) return;
+    this.playLocal(media, start);
+  }
+
+  private playLocal(media: MediaHandle, start: TrackStart): void {
+    media.element.play().catch((error: unknown) => {
+      // A file the element cannot decode is reported by its error event; the
+      // refused play request is only its echo.
+      if (start.cancelled || start.failed || media.element.error) return;
       this.commit({ error: isAutoplayRefusal(error) ? TAP_TO_PLAY : failureDescription(error) });
-    }
+    });
   }
 
   private async startYouTube(track: Track, start: TrackStart): Promise<void> {
@@ -538,14 +559,18 @@ export class PlayerEngine implements PlayerOperations {
     if (this.media?.kind === kind) return this.media;
     this.dropMedia();
     const handle: MediaHandle = createMediaElement(this.doc, kind, this.state.volume, {
-      playing: () => this.onMediaEvent(handle, { playing: true, error: '' }),
+      playing: () => {
+        if (!this.isLiveMedia(handle)) return;
+        this.activeStart.played = true;
+        this.commit({ playing: true, error: '' });
+      },
       pause: () => this.onMediaEvent(handle, { playing: false }),
       ended: () => {
         if (this.isLiveMedia(handle)) this.advance(1, true);
       },
       timeUpdate: (time) => this.onMediaEvent(handle, { time }),
       durationChange: (duration) => this.onMediaEvent(handle, { duration }),
-      error: () => this.onMediaEvent(handle, { error: MEDIA_FORMAT_FAILED }),
+      error: () => this.onMediaError(handle),
     });
     this.media = handle;
     this.placeVideo();
@@ -560,6 +585,30 @@ export class PlayerEngine implements PlayerOperations {
 
   private onMediaEvent(handle: MediaHandle, patch: StatePatch): void {
     if (this.isLiveMedia(handle)) this.commit(patch);
+  }
+
+  /**
+   * The element could not load or decode its source. A track that has not
+   * played yet is started again (a new object URL, a new load) a moment
+   * later: the webview sets up its media framework at its first media load
+   * (on a first run it builds the list of decoders first), and a first load
+   * has been seen to fail where the next succeeded. A failure that stays is
+   * the error line with playback paused everywhere.
+   */
+  private onMediaError(handle: MediaHandle): void {
+    if (!this.isLiveMedia(handle)) return;
+    const start = this.activeStart;
+    if (start.failed) return;
+    start.failed = true;
+    start.loaded = false;
+    handle.element.pause();
+    if (!start.played && start.retries < MEDIA_LOAD_RETRIES) {
+      setTimeout(() => {
+        if (this.activeStart === start && !start.cancelled) this.startCurrentTrack({}, start.resumeAtSeconds ?? 0, start.retries + 1);
+      }, MEDIA_LOAD_RETRY_DELAY_MS);
+      return;
+    }
+    this.commit({ error: MEDIA_FORMAT_FAILED, playing: false });
   }
 
   private dropMedia(): void {

@@ -35,3 +35,8 @@ export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) 
   const read = () => select(engine.getProgress());
   return useSyncExternalStore(engine.subscribeProgress, read, read);
 }
+
+/** Reads the exact position when asked (in an event handler), without re-rendering on its changes. */
+export function usePlayerProgressReader(): () => PlayerProgress {
+  return useEngine().getProgress;
+}

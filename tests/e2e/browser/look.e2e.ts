@@ -145,27 +145,43 @@ describe('video placement', () => {
 });
 
 describe('motion', () => {
-  it('runs no animation while nothing plays, and shortens every motion when reduced motion is asked for', async () => {
+  it('runs no animation while nothing plays, moves the level meter only where it is seen, and shortens every motion when reduced motion is asked for', async () => {
     await withPage(WIDE, async (page) => {
       await page.waitForTimeout(400);
       const running = () => page.evaluate(() => document.getAnimations().filter((animation) => animation.playState === 'running').length);
       expect(await running()).toBe(0);
 
       await playFirstFavourite(page);
-      await page.locator('.app').evaluate((app) => app.insertAdjacentHTML('beforeend', '<span class="meter" id="probe"><i></i><i></i><i></i><i></i></span>'));
-      // While playing, the four bars of a level meter swing without end.
-      expect(await running()).toBeGreaterThanOrEqual(4);
-      expect(await styleOf(page, '#probe i:nth-child(2)', ['animation-iteration-count', 'animation-delay'])).toEqual({
-        'animation-iteration-count': 'infinite',
-        'animation-delay': '-0.43s',
+      // The meter is drawn by a timer, not by an animation that the webview
+      // would redraw at the display's rate.
+      const meterAnimations = () =>
+        page.evaluate(() => document.getAnimations().filter((animation) => (animation.effect as KeyframeEffect | null)?.target?.closest('.meter')).length);
+      expect(await meterAnimations()).toBe(0);
+      const barScales = () =>
+        page.evaluate(() => [...document.querySelectorAll<HTMLElement>('.desktop-track .meter i')].map((bar) => getComputedStyle(bar).transform));
+      const rest = await page.evaluate(() => {
+        const probe = document.createElement('span');
+        probe.className = 'meter';
+        probe.innerHTML = '<i></i>';
+        document.body.append(probe);
+        const transform = getComputedStyle(probe.firstElementChild!).transform;
+        probe.remove();
+        return transform;
       });
+      const first = await barScales();
+      await expect.poll(barScales).not.toEqual(first);
+      expect(new Set(await barScales()).size).toBeGreaterThan(1);
+
+      // Covered by the sheet, the meter rests.
+      await page.locator('.desktop-track').click();
+      await page.getByRole('dialog', { name: 'Läuft gerade' }).waitFor();
+      await expect.poll(barScales).toEqual([rest, rest, rest, rest]);
+      await page.keyboard.press('Escape');
+      await expect.poll(async () => (await barScales()).some((transform) => transform !== rest)).toBe(true);
 
       await page.emulateMedia({ reducedMotion: 'reduce' });
       expect(await styleOf(page, '.app', ['transition-duration'])).toEqual({ 'transition-duration': '1e-05s' });
-      expect(await styleOf(page, '#probe i', ['animation-duration', 'animation-iteration-count'])).toEqual({
-        'animation-duration': '1e-05s',
-        'animation-iteration-count': '1',
-      });
+      await expect.poll(barScales).toEqual([rest, rest, rest, rest]);
       await page.emulateMedia({ reducedMotion: 'no-preference' });
     });
   });

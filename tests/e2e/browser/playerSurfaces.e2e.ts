@@ -191,7 +191,8 @@ describe('controls', () => {
       '100',
       '240',
       '1',
-      `${(100.7 / 240) * 100}%`,
+      // The position is shown in whole seconds.
+      `${(100 / 240) * 100}%`,
     ]);
     await sheetSlider.focus();
     await harness.page.keyboard.press('ArrowUp');

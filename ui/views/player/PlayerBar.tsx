@@ -4,6 +4,7 @@ import { IconList, IconPlayerSkipBackFilled, IconPlayerSkipForwardFilled } from 
 import { usePlayer } from '../../player/PlayerProvider';
 import { OutputButton } from './OutputButton';
 import { PlayPauseButton } from './PlayPauseButton';
+import { LevelMeter } from './LevelMeter';
 import { BarProgress } from './SeekSliders';
 import { SleepTimerControl } from './SleepTimerControl';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
@@ -32,12 +33,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
               <span className="title">{current.title}</span>
               <span className="sub">{current.artist}</span>
             </span>
-            <span className="meter" aria-hidden="true">
-              <i />
-              <i />
-              <i />
-              <i />
-            </span>
+            <LevelMeter covered={inert} />
           </>
         ) : (
           <span className="title">Bereit für Musik</span>

@@ -1,13 +1,28 @@
 // The position sliders and time texts: the only parts of the bar and the
-// sheet that read the position, so its updates re-render nothing else.
+// sheet that read the position, so its updates re-render nothing else. They
+// show it in whole seconds, as the time texts do: the media element reports
+// its position four times a second, and every drawn change costs a frame of
+// the whole window where there is no GPU.
 import type { CSSProperties, KeyboardEvent } from 'react';
-import { usePlayer, usePlayerProgress } from '../../player/PlayerProvider';
+import { usePlayer, usePlayerProgressReader, usePlayerProgressSelector } from '../../player/PlayerProvider';
+import type { PlayerProgress } from '../../player/playerTypes';
 import { formatTime } from './formatTime';
 import { seekTargetForKey } from './seekKeys';
 
-function useSeekKeys(time: number, duration: number) {
+const wholeSeconds = ({ time }: PlayerProgress) => Math.floor(time);
+const length = ({ duration }: PlayerProgress) => duration;
+
+/** The position in whole seconds and the length; re-renders once a second while playing. */
+function useShownProgress(): PlayerProgress {
+  return { time: usePlayerProgressSelector(wholeSeconds), duration: usePlayerProgressSelector(length) };
+}
+
+function useSeekKeys() {
   const { seek } = usePlayer();
+  const readProgress = usePlayerProgressReader();
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // The keys step from the exact position, not the whole second shown.
+    const { time, duration } = readProgress();
     const target = seekTargetForKey(event.key, time, duration);
     if (target === null) return;
     event.preventDefault();
@@ -18,8 +33,8 @@ function useSeekKeys(time: number, duration: number) {
 
 /** The player bar's progress row: moves in tenths of a second. */
 export function BarProgress() {
-  const { time, duration } = usePlayerProgress();
-  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  const { time, duration } = useShownProgress();
+  const { seek, onKeyDown } = useSeekKeys();
   return (
     <div className="desktop-progress">
       <span>{formatTime(time)}</span>
@@ -45,8 +60,8 @@ export function playedPercent(time: number, duration: number): number {
 
 /** The sheet's seek slider in whole seconds, with the played share for its fill, and the times below. */
 export function SheetSeek() {
-  const { time, duration } = usePlayerProgress();
-  const { seek, onKeyDown } = useSeekKeys(time, duration);
+  const { time, duration } = useShownProgress();
+  const { seek, onKeyDown } = useSeekKeys();
   const style = { '--pct': `${playedPercent(time, duration)}%` } as CSSProperties;
   return (
     <>
@@ -72,6 +87,6 @@ export function SheetSeek() {
 
 /** The mini player's progress line along its bottom edge. */
 export function MiniProgress() {
-  const { time, duration } = usePlayerProgress();
+  const { time, duration } = useShownProgress();
   return <span className="mini-progress" style={{ '--pct': `${playedPercent(time, duration)}%` } as CSSProperties} />;
 }

@@ -1,0 +1,134 @@
+// What playing an imported file costs: processor time of all the program's
+// processes (shell, web, network) while one MP3 plays through a private
+// sound server, with the window hidden in the tray (the baseline: decoding
+// and output alone), with the window shown, and with the now-playing sheet
+// open. Rounds alternate the three states; medians are reported. Run by
+// bench/playback.bench.sh.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { By, Key, type WebDriver } from 'selenium-webdriver';
+import { afterAll, beforeAll, it } from 'vitest';
+import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
+import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
+import { startSoundServer, type SoundServer } from '../tests/e2e/app/support/pulseAudio';
+import { requestClose, windowState } from '../tests/e2e/app/support/x11';
+import { openDownloads, settle, treeCpuSeconds } from './appBench';
+
+const SECONDS_PER_STATE = Number(process.env.KELO_BENCH_PLAYBACK_S ?? 20);
+const ROUNDS = Number(process.env.KELO_BENCH_PLAYBACK_ROUNDS ?? 3);
+/** Long enough to play through every round without reaching its end. */
+const TRACK_SECONDS = Math.ceil(ROUNDS * 3 * (SECONDS_PER_STATE + 15) + 120);
+const SETTLE_MS = 3_000;
+
+type WindowMode = 'hidden' | 'visible' | 'sheet';
+
+let desktop: Desktop;
+let sound: SoundServer | undefined;
+let app: RunningApp | undefined;
+let mediaFile: string;
+
+beforeAll(async () => {
+  desktop = await startDesktop();
+  sound = await startSoundServer(desktop);
+  const dir = desktop.makeTempDir('kelo-playback-bench-');
+  const cover = path.join(dir, 'cover.png');
+  mediaFile = path.join(dir, 'Die Testband - Langer Ton.mp3');
+  const ffmpeg = (args: string[]) => execFileSync('ffmpeg', ['-v', 'error', '-y', ...args], { stdio: ['ignore', 'ignore', 'inherit'] });
+  // A colourful cover, so that the sheet's background has a picture to show.
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=500x500', '-frames:v', '1', cover]);
+  ffmpeg([
+    '-f', 'lavfi', '-i', `sine=f=440:d=${TRACK_SECONDS}`, '-i', cover,
+    '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic',
+    '-c:a', 'libmp3lame', '-b:a', '192k', '-id3v2_version', '3',
+    '-metadata', 'title=Langer Ton', '-metadata', 'artist=Die Testband', mediaFile,
+  ]);
+});
+afterAll(async () => {
+  await app?.stop();
+  await sound?.stop();
+  await desktop?.stop();
+});
+
+const script = <T>(driver: WebDriver, body: string) => driver.executeScript<T>(body);
+
+async function isPlaying(driver: WebDriver): Promise<boolean> {
+  return script<boolean>(driver, 'return !!document.querySelector(".app.is-playing")');
+}
+
+async function enter(mode: WindowMode, running: RunningApp): Promise<void> {
+  const driver = running.driver!;
+  const window = await running.mainWindow();
+  const mapState = async () => (await windowState(desktop, window.id)).mapState;
+  const visibility = () => script<string>(driver, 'return document.visibilityState');
+  if (mode === 'hidden') {
+    if ((await mapState()) === 'IsViewable') await requestClose(desktop, window.id);
+    await waitUntil('the page hidden', async () => ((await visibility()) === 'hidden' ? true : undefined), 20_000);
+    return;
+  }
+  if ((await mapState()) !== 'IsViewable') await running.clickTray('KELO DEVED öffnen');
+  await waitUntil('the page visible', async () => ((await visibility()) === 'visible' ? true : undefined), 20_000);
+  const sheetOpen = () => script<boolean>(driver, 'return !!document.querySelector(".dock.player-open")');
+  if (mode === 'sheet' && !(await sheetOpen())) await driver.findElement(By.css('.desktop-track')).click();
+  if (mode === 'visible' && (await sheetOpen())) await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitUntil(`the sheet ${mode === 'sheet' ? 'open' : 'closed'}`, async () => ((await sheetOpen()) === (mode === 'sheet') ? true : undefined), 20_000);
+}
+
+/** Percent of one core used by the program's processes over the measuring time. */
+async function measure(running: RunningApp): Promise<number> {
+  await settle(SETTLE_MS);
+  const cpuBefore = treeCpuSeconds(running.pid);
+  const start = process.hrtime.bigint();
+  await settle(SECONDS_PER_STATE * 1000);
+  const elapsedSeconds = Number(process.hrtime.bigint() - start) / 1e9;
+  return ((treeCpuSeconds(running.pid) - cpuBefore) / elapsedSeconds) * 100;
+}
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+it('measures playback with the window hidden, visible and with the sheet open', async () => {
+  // The webview's media registry is kept between runs of the bench: building
+  // it is the first run's cost, not playback's.
+  const registry = path.resolve('build/bench/gst-registry.bin');
+  mkdirSync(path.dirname(registry), { recursive: true });
+  app = await launchApp(desktop, { withDriver: true, env: { ...sound!.env, GST_REGISTRY: registry } });
+  const driver = app.driver!;
+  await openDownloads(driver);
+  await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(mediaFile);
+  await waitUntil(
+    'the import',
+    async () => ((await script<string | null>(driver, 'return document.querySelector(".import-panel [role=status]")?.textContent ?? null')) === '1 Datei(en) importiert.' ? true : undefined),
+    120_000,
+  );
+  const row = await waitUntil('the imported row', () => driver.findElement(By.css('main.content .track-list .row .title')), 30_000);
+  await row.click();
+  await waitUntil('the file playing', async () => ((await isPlaying(driver)) ? true : undefined), 300_000).catch(async (error: Error) => {
+    const seen = await script<string>(driver, 'return JSON.stringify({ error: document.querySelector(".queue-panel .err")?.textContent ?? null, bar: document.querySelector(".desktop-track .title")?.textContent ?? null })');
+    throw new Error(`${error.message}; the page shows ${seen}`);
+  });
+
+  const figures: Record<WindowMode, number[]> = { hidden: [], visible: [], sheet: [] };
+  for (let round = 0; round < ROUNDS; round++) {
+    for (const mode of ['hidden', 'visible', 'sheet'] as const) {
+      await enter(mode, app);
+      figures[mode].push(await measure(app));
+      if (!(await isPlaying(driver))) throw new Error(`playback stopped while measuring "${mode}"`);
+    }
+  }
+  const hidden = median(figures.hidden);
+  const visible = median(figures.visible);
+  const sheet = median(figures.sheet);
+  const of = (values: number[]) => values.map((value) => value.toFixed(1)).join(', ');
+  console.log(
+    `playback CPU, imported MP3 (% of one core, all processes, median of ${ROUNDS} rounds of ${SECONDS_PER_STATE} s): ` +
+      `window hidden ${hidden.toFixed(1)}%, window visible ${visible.toFixed(1)}%, sheet open ${sheet.toFixed(1)}%`,
+  );
+  console.log(
+    `playback CPU ratios against the hidden window: visible ${(visible / hidden).toFixed(2)} (goal <= 2), ` +
+      `sheet open ${(sheet / hidden).toFixed(2)} (goal <= 3); rounds: hidden ${of(figures.hidden)}, visible ${of(figures.visible)}, sheet ${of(figures.sheet)}`,
+  );
+});
