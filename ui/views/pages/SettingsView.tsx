@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { hasDataApiKey } from '../../catalog/dataApiKey';
 import { clearCache as clearResponseCache } from '../../state/responseCache';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
+import { iconLabel } from '../iconLabel';
 
 export interface SettingsViewProps {
   region: string;
@@ -22,7 +23,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
   return (
     <div className="page settings-page">
       <header className="head">
-        <button type="button" className="icon" aria-label="Zurück" onClick={back}>
+        <button type="button" className="icon" {...iconLabel('Zurück')} onClick={back}>
           <IconChevronLeft aria-hidden />
         </button>
         <h1>Einstellungen</h1>

@@ -18,6 +18,8 @@ import { PlayPauseButton } from './PlayPauseButton';
 import { SheetSeek } from './SeekSliders';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface NowPlayingSheetProps {
   close: () => void;
@@ -38,7 +40,7 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
     <div className="sheet now-playing">
       <div className="sheet-bg" style={background} aria-hidden="true" />
       <div className="sheet-head">
-        <button type="button" className="icon" aria-label="Player einklappen" onClick={close}>
+        <button type="button" className="icon" {...iconLabel('Player einklappen')} onClick={close}>
           <IconChevronDown aria-hidden />
         </button>
         {localVideoActive ? (
@@ -53,11 +55,11 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
         ) : (
           <span className="now-playing-label">LÄUFT GERADE</span>
         )}
-        <button type="button" className="icon lyrics-button" aria-label="Songtext" aria-pressed={lyricsOpen} onClick={toggleLyrics}>
+        <button type="button" className="icon lyrics-button" {...iconLabel('Songtext')} aria-pressed={lyricsOpen} onClick={toggleLyrics}>
           Aa
         </button>
       </div>
-      {showsVideo ? <div className="video-space" /> : <img className="full-art" src={current.thumb} alt="" />}
+      {showsVideo ? <div className="video-space" /> : <Cover className="full-art" src={current.thumb} />}
       <div className="sheet-content">
         {error !== '' && (
           <p className="err" role="status">
@@ -68,11 +70,11 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
         <SheetSeek />
         <div className="controls">
           <ShuffleButton dimWhenOff />
-          <button type="button" className="icon" aria-label="Zurück" onClick={prev}>
+          <button type="button" className="icon" {...iconLabel('Zurück')} onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
           <PlayPauseButton className="playbtn" />
-          <button type="button" className="icon" aria-label="Weiter" onClick={next}>
+          <button type="button" className="icon" {...iconLabel('Weiter')} onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>
           <RepeatButton dimWhenOff />
@@ -94,7 +96,7 @@ function TitleBlock({ track }: { track: Track }) {
         <h2 className="np-title">{track.title}</h2>
         <p className="np-artist">{track.artist}</p>
       </div>
-      <button type="button" className={fav ? 'icon fav accent' : 'icon fav'} aria-label="Lieblingssong" aria-pressed={fav} onClick={() => lib.toggleFav(track)}>
+      <button type="button" className={fav ? 'icon fav accent' : 'icon fav'} {...iconLabel('Lieblingssong')} aria-pressed={fav} onClick={() => lib.toggleFav(track)}>
         {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
       </button>
     </div>
@@ -129,7 +131,7 @@ function UpNext() {
       <h3>Als Nächstes</h3>
       {following.map(({ track, position }) => (
         <button key={position} type="button" className="row" onClick={() => playList(queue, position)}>
-          <img className="cover" src={track.thumb} alt="" />
+          <Cover className="cover" src={track.thumb} />
           <span className="meta">
             <span className="title">{track.title}</span>
             <span className="sub">{track.artist}</span>

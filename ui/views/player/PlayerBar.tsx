@@ -5,6 +5,8 @@ import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
 import { BarProgress } from './SeekSliders';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export const OUTPUT_SWITCH_FAILED = 'Audioausgabe konnte nicht gewechselt werden.';
 
@@ -27,7 +29,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
       <button type="button" className="desktop-track" disabled={!current} onClick={openSheet}>
         {current ? (
           <>
-            <img className="cover" src={current.thumb} alt="" />
+            <Cover className="cover" src={current.thumb} />
             <span className="meta">
               <span className="title">{current.title}</span>
               <span className="sub">{current.artist}</span>
@@ -46,11 +48,11 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
       <div className="desktop-transport">
         <div className="desktop-controls">
           <ShuffleButton />
-          <button type="button" className="icon" aria-label="Vorheriger Titel" onClick={prev}>
+          <button type="button" className="icon" {...iconLabel('Vorheriger Titel')} onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
           <PlayPauseButton className="icon desktop-play" />
-          <button type="button" className="icon" aria-label="Nächster Titel" onClick={next}>
+          <button type="button" className="icon" {...iconLabel('Nächster Titel')} onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>
           <RepeatButton />
@@ -58,7 +60,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
         <BarProgress />
       </div>
       <div className="desktop-extra">
-        <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
+        <button type="button" className="icon lyrics-button" {...iconLabel('Songtext')} disabled={!current} onClick={openLyrics}>
           Aa
         </button>
         {chooseOutput && (
@@ -81,7 +83,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
           value={volume}
           onChange={(event) => setVolume(Number(event.target.value))}
         />
-        <button type="button" className="icon" aria-label="Warteschlange" aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
+        <button type="button" className="icon" {...iconLabel('Warteschlange')} aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
           <IconList aria-hidden />
         </button>
       </div>
