@@ -27,15 +27,24 @@ function isAvailableUpdate(value: unknown): value is AvailableUpdate {
   return typeof value === 'object' && value !== null && typeof (value as { version?: unknown }).version === 'string';
 }
 
-/** The update on offer, or null. Never rejects: a failed or timed-out check, or an answer without a version, is no update. */
-export async function checkForUpdate(shell: ShellBridge | null = desktopShell()): Promise<AvailableUpdate | null> {
-  if (!shell) return null;
+/** What one check found; a failure is told apart only where a person asked for the check. */
+export type UpdateCheckOutcome = { kind: 'none' } | { kind: 'update'; update: AvailableUpdate } | { kind: 'failed' };
+
+/** Never rejects: outside the desktop shell, a failed or timed-out check is `failed`; an answer without a version is no update. */
+export async function checkForUpdateOutcome(shell: ShellBridge | null = desktopShell()): Promise<UpdateCheckOutcome> {
+  if (!shell) return { kind: 'failed' };
   try {
     const answer = await shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS });
-    return isAvailableUpdate(answer) ? answer : null;
+    return isAvailableUpdate(answer) ? { kind: 'update', update: answer } : { kind: 'none' };
   } catch {
-    return null;
+    return { kind: 'failed' };
   }
+}
+
+/** The update on offer, or null. Never rejects: a failed or timed-out check, or an answer without a version, is no update. */
+export async function checkForUpdate(shell: ShellBridge | null = desktopShell()): Promise<AvailableUpdate | null> {
+  const outcome = await checkForUpdateOutcome(shell);
+  return outcome.kind === 'update' ? outcome.update : null;
 }
 
 /**
@@ -52,8 +61,25 @@ export function singleFlight<T>(run: () => Promise<T>): () => Promise<T> {
   };
 }
 
-/** The one update check shared by every trigger and every dialog instance. */
-export const sharedUpdateCheck = singleFlight(() => checkForUpdate());
+type UpdateFoundListener = (update: AvailableUpdate) => void;
+const updateFoundListeners = new Set<UpdateFoundListener>();
+
+/** Hears of every update the shared check finds, whoever asked for the check (the dialog offers it). */
+export function onUpdateFound(listener: UpdateFoundListener): () => void {
+  updateFoundListeners.add(listener);
+  return () => updateFoundListeners.delete(listener);
+}
+
+/**
+ * The one update check shared by every trigger: the start, the shell's
+ * "kelo-check-updates" and the settings page's button. A found update goes
+ * to the `onUpdateFound` listeners; the outcome also goes to the caller.
+ */
+export const sharedUpdateCheck = singleFlight(async (): Promise<UpdateCheckOutcome> => {
+  const outcome = await checkForUpdateOutcome();
+  if (outcome.kind === 'update') for (const listener of [...updateFoundListeners]) listener(outcome.update);
+  return outcome;
+});
 
 /**
  * Downloads, verifies and starts the installer of the checked `version`,

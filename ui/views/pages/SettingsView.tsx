@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { hasDataApiKey } from '../../catalog/dataApiKey';
 import { clearCache as clearResponseCache } from '../../state/responseCache';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
+import { UpdatePanel } from './UpdatePanel';
 import { iconLabel } from '../iconLabel';
 
 export interface SettingsViewProps {
@@ -68,6 +69,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
           </span>
         </div>
       </section>
+      <UpdatePanel />
       <p className="muted small">
         Musik und Videos kommen über den offiziellen YouTube-Player. Es gelten die Nutzungsbedingungen von YouTube.
       </p>

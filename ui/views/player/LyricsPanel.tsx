@@ -10,6 +10,7 @@ import { fetchLyricsAnswer } from '../../player/lyricsSearch';
 import { LYRICS_SEARCH_START, LyricsSession } from '../../player/lyricsSession';
 import { usePlayerProgressSelector } from '../../player/PlayerProvider';
 import type { Track } from '../../state/track';
+import { scrollBehavior } from '../reducedMotion';
 
 export function LyricsPanel({ track }: { track: Track }) {
   const p = usePlayerProgressSelector(({ duration }) => roundedDuration(duration));
@@ -48,10 +49,6 @@ export function LyricsPanel({ track }: { track: Track }) {
   );
 }
 
-function prefersReducedMotion(): boolean {
-  return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
-
 function TimedLyrics({ lines }: { lines: TimedLine[] }) {
   const active = usePlayerProgressSelector(({ time }) => activeLineIndex(lines, time));
   const scroller = useRef<HTMLDivElement>(null);
@@ -66,7 +63,7 @@ function TimedLyrics({ lines }: { lines: TimedLine[] }) {
       container.scrollTop,
       container.clientHeight,
     );
-    container.scrollTo?.({ top, behavior: prefersReducedMotion() ? 'instant' : 'smooth' });
+    container.scrollTo?.({ top, behavior: scrollBehavior() });
   }, [active]);
 
   return (

@@ -9,13 +9,14 @@ import {
   IconPlayerSkipForwardFilled,
   IconPlaylistAdd,
 } from '@tabler/icons-react';
-import type { CSSProperties } from 'react';
+import { useRef, type CSSProperties } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { useLibrary } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
 import { LyricsPanel } from './LyricsPanel';
 import { PlayPauseButton } from './PlayPauseButton';
 import { SheetSeek } from './SeekSliders';
+import { useLyricsIntoView } from './useLyricsIntoView';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
 import { Cover } from '../Cover';
@@ -34,10 +35,12 @@ export interface NowPlayingSheetProps {
 
 export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, localVideoActive, showLocalVideo, setShowLocalVideo }: NowPlayingSheetProps) {
   const { current, error, prev, next } = usePlayer();
+  const sheet = useRef<HTMLDivElement>(null);
+  useLyricsIntoView(lyricsOpen, sheet);
   if (!current) return null;
   const background = { '--sheet-cover': `url(${JSON.stringify(current.thumb)})` } as CSSProperties;
   return (
-    <div className="sheet now-playing">
+    <div className="sheet now-playing" ref={sheet}>
       <div className="sheet-bg" style={background} aria-hidden="true" />
       <div className="sheet-head">
         <button type="button" className="icon" {...iconLabel('Player einklappen')} onClick={close}>

@@ -23,7 +23,7 @@ export interface PlayerBarProps {
 }
 
 export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, next, prev, volume, setVolume, chooseOutput } = usePlayer();
+  const { current, error, next, prev, volume, setVolume, chooseOutput } = usePlayer();
   return (
     <footer className="desktop-player" inert={inert}>
       <button type="button" className="desktop-track" disabled={!current} onClick={openSheet}>
@@ -32,7 +32,14 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
             <Cover className="cover" src={current.thumb} />
             <span className="meta">
               <span className="title">{current.title}</span>
-              <span className="sub">{current.artist}</span>
+              {/* A failure takes the artist's place, so it is seen without the queue panel. */}
+              {error !== '' ? (
+                <span className="sub err" title={error}>
+                  {error}
+                </span>
+              ) : (
+                <span className="sub">{current.artist}</span>
+              )}
             </span>
             <span className="meter" aria-hidden="true">
               <i />
