@@ -60,6 +60,8 @@ add_library(kelo_shell_core STATIC
   src/bridge/event_hub.cpp
   src/bridge/ui_permissions.cpp
   src/config/search_origin.cpp
+  src/media_controls/cover_files.cpp
+  src/media_controls/cover_image.cpp
   src/media_controls/desktop_request.cpp
   src/media_controls/media_controls.cpp
   src/media_controls/media_metadata.cpp
@@ -119,6 +121,7 @@ add_executable(kelo_shell_tests
   tests/native/hide_on_close_test.cpp
   tests/native/page_chrome_test.cpp
   tests/native/media_controls_test.cpp
+  tests/native/media_cover_test.cpp
   tests/native/permission_set_test.cpp
   tests/native/shell_operations_test.cpp
   tests/native/update_manifest_test.cpp
