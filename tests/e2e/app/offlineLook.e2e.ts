@@ -67,6 +67,8 @@ describe('the window without a connection', () => {
       'return { compact: document.querySelector(".app").classList.contains("video-compact"), boxes: document.querySelectorAll(".video.compact, .video.full, .compact-expand").length }',
     );
     expect(video).toEqual({ compact: false, boxes: 0 });
+    // Two painted frames after the last change, then the picture.
+    await driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))');
     await session.desktop.screenshot(path.join(repoRoot, 'tests/e2e/screenshots/offline-app-player-error.png'));
   });
 });
