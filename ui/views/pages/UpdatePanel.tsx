@@ -41,7 +41,7 @@ export function UpdatePanel({ check = sharedUpdateCheck, version = programVersio
     <section className="glass panel update-panel">
       <h2>Updates</h2>
       {shownVersion !== null && <p className="muted">Version {shownVersion}</p>}
-      <div className="settings-cache-row">
+      <div className="update-check-row">
         <button type="button" className="pill" disabled={checking} onClick={() => void run()}>
           Nach Updates suchen
         </button>
