@@ -5,6 +5,8 @@
 import { desktopShell, type ShellBridge, type Unlisten } from './bridge';
 
 export const UPDATE_CHECK_TIMEOUT_MS = 8000;
+/** How much longer than the shell's limit the page waits for the shell's answer. */
+export const UNANSWERED_GRACE_MS = 2000;
 /** Sent by the shell when the window is shown again from the tray. */
 export const CHECK_UPDATES_EVENT = 'kelo-check-updates';
 export const UPDATE_PROGRESS_EVENT = 'kelo-update-progress';
@@ -33,11 +35,21 @@ export type UpdateCheckOutcome = { kind: 'none' } | { kind: 'update'; update: Av
 /** Never rejects: outside the desktop shell, a failed or timed-out check is `failed`; an answer without a version is no update. */
 export async function checkForUpdateOutcome(shell: ShellBridge | null = desktopShell()): Promise<UpdateCheckOutcome> {
   if (!shell) return { kind: 'failed' };
+  // The shell keeps the time limit; should its answer never come, the page
+  // gives up a little later, so one lost answer cannot hold every later
+  // check (they share the pending one) for the rest of the run.
+  let giveUp: ReturnType<typeof setTimeout> | undefined;
+  const unanswered = new Promise<UpdateCheckOutcome>((resolve) => {
+    giveUp = setTimeout(() => resolve({ kind: 'failed' }), UPDATE_CHECK_TIMEOUT_MS + UNANSWERED_GRACE_MS);
+  });
+  const answered = shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS }).then(
+    (answer): UpdateCheckOutcome => (isAvailableUpdate(answer) ? { kind: 'update', update: answer } : { kind: 'none' }),
+    (): UpdateCheckOutcome => ({ kind: 'failed' }),
+  );
   try {
-    const answer = await shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS });
-    return isAvailableUpdate(answer) ? { kind: 'update', update: answer } : { kind: 'none' };
-  } catch {
-    return { kind: 'failed' };
+    return await Promise.race([answered, unanswered]);
+  } finally {
+    clearTimeout(giveUp);
   }
 }
 
