@@ -85,7 +85,10 @@ TEST(CoverReport, KeepsThePictureOfAnImportedTrackAndSendsItsFile) {
   EXPECT_NE(std::find(metadata.begin(), metadata.end(), MetadataEntry{"mpris:artUrl", std::string("file:///run/user/1/c.jpg")}),
             metadata.end());
   // An http(s) cover of the page wins over a file.
-  TrackInfo youtube{.id = "x", .title = "t", .coverUrl = "https://i.ytimg.com/vi/x/hqdefault.jpg"};
+  TrackInfo youtube;
+  youtube.id = "x";
+  youtube.title = "t";
+  youtube.coverUrl = "https://i.ytimg.com/vi/x/hqdefault.jpg";
   const auto fromWeb = buildMetadata(youtube, "file:///run/user/1/c.jpg");
   EXPECT_NE(std::find(fromWeb.begin(), fromWeb.end(), MetadataEntry{"mpris:artUrl", youtube.coverUrl}), fromWeb.end());
 }
