@@ -65,6 +65,8 @@ add_library(kelo_shell_core STATIC
   src/bridge/ui_permissions.cpp
   src/config/page_server_port.cpp
   src/config/search_origin.cpp
+  src/media_controls/cover_files.cpp
+  src/media_controls/cover_image.cpp
   src/media_controls/desktop_request.cpp
   src/media_controls/media_controls.cpp
   src/media_controls/media_metadata.cpp
@@ -131,6 +133,7 @@ add_executable(kelo_shell_tests
   tests/native/page_origin_test.cpp
   tests/native/single_instance_test.cpp
   tests/native/media_controls_test.cpp
+  tests/native/media_cover_test.cpp
   tests/native/permission_set_test.cpp
   tests/native/shell_operations_test.cpp
   tests/native/update_manifest_test.cpp

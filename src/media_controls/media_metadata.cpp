@@ -24,14 +24,18 @@ std::string trackObjectPath(std::string_view trackId) {
   return path;
 }
 
-std::vector<MetadataEntry> buildMetadata(const TrackInfo& track) {
+std::vector<MetadataEntry> buildMetadata(const TrackInfo& track, std::string_view coverFileUrl) {
   std::vector<MetadataEntry> entries;
   entries.push_back({"mpris:trackid", ObjectPath{trackObjectPath(track.id)}});
   if (track.id.empty()) return entries;
   entries.push_back({"xesam:title", track.title});
   if (!track.artist.empty()) entries.push_back({"xesam:artist", std::vector<std::string>{track.artist}});
   if (!track.album.empty()) entries.push_back({"xesam:album", track.album});
-  if (!track.coverUrl.empty()) entries.push_back({"mpris:artUrl", track.coverUrl});
+  if (!track.coverUrl.empty()) {
+    entries.push_back({"mpris:artUrl", track.coverUrl});
+  } else if (!coverFileUrl.empty()) {
+    entries.push_back({"mpris:artUrl", std::string(coverFileUrl)});
+  }
   if (track.lengthUs > 0) entries.push_back({"mpris:length", track.lengthUs});
   return entries;
 }

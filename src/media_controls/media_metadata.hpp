@@ -38,8 +38,10 @@ inline constexpr std::string_view TRACK_PATH_PREFIX = "/de/kelodeved/music/track
 std::string trackObjectPath(std::string_view trackId);
 
 // mpris:trackid always; with a track also xesam:title, xesam:artist (a
-// list of one name, when known), xesam:album and mpris:artUrl when known,
-// mpris:length (microseconds) once the length is known.
-std::vector<MetadataEntry> buildMetadata(const TrackInfo& track);
+// list of one name, when known), xesam:album when known, mpris:artUrl (the
+// track's http(s) cover, else `coverFileUrl`: where the platform put the
+// track's cover picture), mpris:length (microseconds) once the length is
+// known.
+std::vector<MetadataEntry> buildMetadata(const TrackInfo& track, std::string_view coverFileUrl = {});
 
 }  // namespace kelo::media_controls

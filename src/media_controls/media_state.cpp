@@ -79,7 +79,11 @@ std::variant<MediaState, std::string> readMediaState(const nlohmann::json& args)
   state.track.title = text(args, "title");
   state.track.artist = text(args, "artist");
   state.track.album = text(args, "album");
-  state.track.coverUrl = acceptedCoverUrl(args.at("coverUrl").get<std::string>());
+  const auto cover = args.at("coverUrl").get<std::string>();
+  state.track.coverUrl = acceptedCoverUrl(cover);
+  if (state.track.coverUrl.empty()) {
+    if (auto image = readCoverDataUrl(cover)) state.track.coverImage = std::move(*image);
+  }
   state.track.lengthUs = millisecondsAsUs(args.at("lengthMs"));
   state.track.youtube = args.at("youtube").get<bool>();
   state.playing = args.at("playing").get<bool>();

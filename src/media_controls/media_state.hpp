@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "media_controls/cover_image.hpp"
+
 namespace kelo::media_controls {
 
 // The page's command that reports the player's state.
@@ -29,6 +31,7 @@ struct TrackInfo {
   std::string artist;
   std::string album;     // empty when unknown
   std::string coverUrl;  // an absolute http(s) address, or empty
+  CoverImage coverImage;  // the picture of a data: address instead (imported tracks)
   std::int64_t lengthUs = 0;  // 0 while unknown
   bool youtube = false;  // plays in the embedded YouTube player
 
@@ -65,7 +68,8 @@ inline constexpr std::string_view INVALID_REPORT = "Der Wiedergabezustand ist un
 
 // Reads the arguments of media_controls_update after the bridge has checked
 // their presence and types. Texts are cut to their limits, a cover address
-// that is not http(s) is dropped, a position past a known length is held at
+// that is not http(s) is dropped unless it is the data: address of a
+// checked JPEG or PNG picture (kept as `coverImage`), a position past a known length is held at
 // the end; without a track id the report means "no current track" and its
 // other track fields are ignored. Refused (INVALID_REPORT): a track id that
 // is too long or holds control characters.

@@ -1,5 +1,8 @@
 // Failure messages of the catalogue clients and the German texts shown for them.
 import { shellErrorText } from '../shell/bridge';
+import { isNetworkFailure } from '../state/networkFailure';
+
+export { isNetworkFailure };
 
 /** No Data API key is stored; nothing was sent. */
 export const NO_KEY = 'NO_KEY';
@@ -12,17 +15,6 @@ export const NO_CONNECTION_TEXT = 'Keine Verbindung. Prüfe die Internetverbindu
 
 const NO_KEY_TEXT = 'Die YouTube-Charts sind derzeit nicht verfügbar.';
 const QUOTA_TEXT = 'Das Suchlimit für heute ist erreicht. Morgen geht es weiter, deine Playlists laufen trotzdem.';
-
-// What the Fetch interface rejects with when no answer came (no connection,
-// refused, name or TLS failure): WebKit says "Load failed", Chromium "Failed
-// to fetch", Gecko "NetworkError when attempting to fetch resource.". Only
-// these TypeErrors count, so a fault in our own code keeps its own words.
-const NETWORK_FAILURE = /^(?:Load failed|Failed to fetch|NetworkError when attempting to fetch resource\.?)$/;
-
-/** True for the Fetch interface's rejection of a request that got no answer. */
-export function isNetworkFailure(error: unknown): boolean {
-  return error instanceof TypeError && NETWORK_FAILURE.test(error.message);
-}
 
 /** The text a view shows for a failed catalogue call; unknown messages are shown as they are. */
 export function catalogErrorText(error: unknown): string {

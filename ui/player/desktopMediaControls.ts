@@ -20,7 +20,11 @@ export interface MediaControlsReport {
   title: string;
   artist: string;
   album: string;
-  /** Absolute address of the cover; the shell keeps only http(s). */
+  /**
+   * Absolute address of the cover. The shell hands http(s) addresses on, and
+   * makes a file of its own from the data: address of an imported track's
+   * JPEG or PNG cover; it drops every other address.
+   */
   coverUrl: string;
   lengthMs: number;
   positionMs: number;

@@ -1,6 +1,15 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ShellBridge } from './bridge';
-import { checkForUpdate, downloadAndInstall, singleFlight, UPDATE_PROGRESS_EVENT, type UpdateProgressEvent } from './updater';
+import {
+  checkForUpdate,
+  checkForUpdateOutcome,
+  downloadAndInstall,
+  singleFlight,
+  UNANSWERED_GRACE_MS,
+  UPDATE_CHECK_TIMEOUT_MS,
+  UPDATE_PROGRESS_EVENT,
+  type UpdateProgressEvent,
+} from './updater';
 
 function fakeShell(invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>) {
   const listeners = new Map<string, (payload: unknown) => void>();
@@ -34,6 +43,23 @@ describe('updater client', () => {
     }
     expect(results).toEqual([update, null, null, null]);
     expect(asked[0]).toEqual(['updater:check', { timeoutMs: 8000 }]);
+  });
+
+  it('gives a check the shell never answers up as failed, a little after the shell\'s limit', async () => {
+    vi.useFakeTimers();
+    try {
+      const { shell } = fakeShell(() => new Promise(() => {}));
+      const outcome = checkForUpdateOutcome(shell);
+      await vi.advanceTimersByTimeAsync(UPDATE_CHECK_TIMEOUT_MS + UNANSWERED_GRACE_MS - 1);
+      let settled = false;
+      void outcome.then(() => (settled = true));
+      await vi.advanceTimersByTimeAsync(0);
+      expect(settled).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await outcome).toEqual({ kind: 'failed' });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('runs one check at a time and starts a new one after it settles', async () => {

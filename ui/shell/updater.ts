@@ -5,6 +5,8 @@
 import { desktopShell, type ShellBridge, type Unlisten } from './bridge';
 
 export const UPDATE_CHECK_TIMEOUT_MS = 8000;
+/** How much longer than the shell's limit the page waits for the shell's answer. */
+export const UNANSWERED_GRACE_MS = 2000;
 /** Sent by the shell when the window is shown again from the tray. */
 export const CHECK_UPDATES_EVENT = 'kelo-check-updates';
 export const UPDATE_PROGRESS_EVENT = 'kelo-update-progress';
@@ -27,15 +29,34 @@ function isAvailableUpdate(value: unknown): value is AvailableUpdate {
   return typeof value === 'object' && value !== null && typeof (value as { version?: unknown }).version === 'string';
 }
 
+/** What one check found; a failure is told apart only where a person asked for the check. */
+export type UpdateCheckOutcome = { kind: 'none' } | { kind: 'update'; update: AvailableUpdate } | { kind: 'failed' };
+
+/** Never rejects: outside the desktop shell, a failed or timed-out check is `failed`; an answer without a version is no update. */
+export async function checkForUpdateOutcome(shell: ShellBridge | null = desktopShell()): Promise<UpdateCheckOutcome> {
+  if (!shell) return { kind: 'failed' };
+  // The shell keeps the time limit; should its answer never come, the page
+  // gives up a little later, so one lost answer cannot hold every later
+  // check (they share the pending one) for the rest of the run.
+  let giveUp: ReturnType<typeof setTimeout> | undefined;
+  const unanswered = new Promise<UpdateCheckOutcome>((resolve) => {
+    giveUp = setTimeout(() => resolve({ kind: 'failed' }), UPDATE_CHECK_TIMEOUT_MS + UNANSWERED_GRACE_MS);
+  });
+  const answered = shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS }).then(
+    (answer): UpdateCheckOutcome => (isAvailableUpdate(answer) ? { kind: 'update', update: answer } : { kind: 'none' }),
+    (): UpdateCheckOutcome => ({ kind: 'failed' }),
+  );
+  try {
+    return await Promise.race([answered, unanswered]);
+  } finally {
+    clearTimeout(giveUp);
+  }
+}
+
 /** The update on offer, or null. Never rejects: a failed or timed-out check, or an answer without a version, is no update. */
 export async function checkForUpdate(shell: ShellBridge | null = desktopShell()): Promise<AvailableUpdate | null> {
-  if (!shell) return null;
-  try {
-    const answer = await shell.invoke<unknown>('updater:check', { timeoutMs: UPDATE_CHECK_TIMEOUT_MS });
-    return isAvailableUpdate(answer) ? answer : null;
-  } catch {
-    return null;
-  }
+  const outcome = await checkForUpdateOutcome(shell);
+  return outcome.kind === 'update' ? outcome.update : null;
 }
 
 /**
@@ -52,8 +73,25 @@ export function singleFlight<T>(run: () => Promise<T>): () => Promise<T> {
   };
 }
 
-/** The one update check shared by every trigger and every dialog instance. */
-export const sharedUpdateCheck = singleFlight(() => checkForUpdate());
+type UpdateFoundListener = (update: AvailableUpdate) => void;
+const updateFoundListeners = new Set<UpdateFoundListener>();
+
+/** Hears of every update the shared check finds, whoever asked for the check (the dialog offers it). */
+export function onUpdateFound(listener: UpdateFoundListener): () => void {
+  updateFoundListeners.add(listener);
+  return () => updateFoundListeners.delete(listener);
+}
+
+/**
+ * The one update check shared by every trigger: the start, the shell's
+ * "kelo-check-updates" and the settings page's button. A found update goes
+ * to the `onUpdateFound` listeners; the outcome also goes to the caller.
+ */
+export const sharedUpdateCheck = singleFlight(async (): Promise<UpdateCheckOutcome> => {
+  const outcome = await checkForUpdateOutcome();
+  if (outcome.kind === 'update') for (const listener of [...updateFoundListeners]) listener(outcome.update);
+  return outcome;
+});
 
 /**
  * Downloads, verifies and starts the installer of the checked `version`,

@@ -38,14 +38,16 @@ describe('runSync', () => {
 
   it.each([
     ['a failure without text', () => Promise.reject(''), SyncTexts.failed],
-    ['a success body that is no JSON', async () => new Response('<html>'), undefined],
+    ['a success body that is no JSON', async () => new Response('<html>'), SyncTexts.invalidFormat],
+    ['no answer at all (WebKit)', () => Promise.reject(new TypeError('Load failed')), SyncTexts.unreachable],
+    ['no answer at all (Chromium)', () => Promise.reject(new TypeError('Failed to fetch')), SyncTexts.unreachable],
+    ['a fault of our own', () => Promise.reject(new TypeError('x is not a function')), 'x is not a function'],
     ['a valid snapshot answered with 500', async () => new Response(JSON.stringify(snapshot), { status: 500 }), 'Sync fehlgeschlagen (HTTP 500).'],
   ])('keeps the tag and the library on %s', async (_name, answer, status) => {
     const e = env(answer);
     const outcome = await runSync(request, e);
     expect(outcome.serverTag).toBe('"t1"');
-    if (status) expect(outcome.status).toBe(status);
-    else expect(outcome.status).not.toBe('');
+    expect(outcome.status).toBe(status);
     expect(e.applied).toBe(0);
   });
 });

@@ -3,6 +3,7 @@
 // confirmation and the library reached through `SyncEnv`, so the rules can be
 // run against a real server without a window.
 import { isValidSnapshot, sendableSnapshot, type LibrarySnapshot } from './librarySnapshot';
+import { isNetworkFailure } from './networkFailure';
 
 export const SYNC_PATH = '/api/sync';
 
@@ -12,6 +13,8 @@ export const SyncTexts = {
   changedElsewhere: 'Ein anderes Gerät hat den Stand geändert. Rufe den Serverstand erneut ab.',
   invalidFormat: 'Der Serverstand hat ein ungültiges Format.',
   failed: 'Sync fehlgeschlagen.',
+  /** No answer at all: the webview's own words ("Load failed") would be English. */
+  unreachable: 'Der Sync-Server ist nicht erreichbar. Prüfe die Adresse und die Internetverbindung.',
   saved: 'Gerätestand gespeichert.',
   fetched: 'Serverstand abgerufen.',
   serverEmpty: 'Der Server ist noch leer.',
@@ -72,6 +75,15 @@ function serverState(body: unknown): LibrarySnapshot | null {
   throw new SyncFailure(SyncTexts.invalidFormat);
 }
 
+/** A success body that is no JSON is a server state of the wrong format, not the parser's English message. */
+function parsedBody(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw new SyncFailure(SyncTexts.invalidFormat);
+  }
+}
+
 async function exchange(request: SyncRequest, env: SyncEnv): Promise<SyncOutcome> {
   const url = syncRequestUrl(request.address);
   if (url === null || url.protocol !== 'https:' || request.key === '') throw new SyncFailure(SyncTexts.needAddressAndKey);
@@ -92,7 +104,7 @@ async function exchange(request: SyncRequest, env: SyncEnv): Promise<SyncOutcome
   if (response.status === 412) throw new SyncFailure(SyncTexts.changedElsewhere, '');
   if (response.status < 200 || response.status > 299) throw new SyncFailure(httpFailureText(response.status));
 
-  const state = serverState(JSON.parse(await response.text()));
+  const state = serverState(parsedBody(await response.text()));
   const serverTag = response.headers.get('ETag') ?? '';
 
   if (request.save) return { status: SyncTexts.saved, serverTag };
@@ -111,6 +123,7 @@ export async function runSync(request: SyncRequest, env: SyncEnv): Promise<SyncO
     return await exchange(request, env);
   } catch (error) {
     const serverTag = error instanceof SyncFailure && error.serverTag !== undefined ? error.serverTag : request.serverTag;
+    if (isNetworkFailure(error)) return { status: SyncTexts.unreachable, serverTag };
     const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
     return { status: text || SyncTexts.failed, serverTag };
   }

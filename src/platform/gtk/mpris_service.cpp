@@ -91,10 +91,10 @@ GVariant* metadataValue(const mc::MetadataValue& value) {
   return g_variant_builder_end(&list);
 }
 
-GVariant* metadataOf(const mc::MediaState& state) {
+GVariant* metadataOf(const mc::MediaState& state, mc::CoverFiles& covers) {
   GVariantBuilder map;
   g_variant_builder_init(&map, G_VARIANT_TYPE("a{sv}"));
-  for (const auto& entry : mc::buildMetadata(state.track)) {
+  for (const auto& entry : mc::buildMetadata(state.track, covers.urlFor(state.track.coverImage))) {
     g_variant_builder_add(&map, "{sv}", entry.key.c_str(), metadataValue(entry.value));
   }
   return g_variant_builder_end(&map);
@@ -115,12 +115,12 @@ GVariant* rootProperty(const char* property) {
   return nullptr;
 }
 
-GVariant* playerProperty(const char* property, const MediaControlsSource& source) {
+GVariant* playerProperty(const char* property, const MediaControlsSource& source, mc::CoverFiles& covers) {
   const auto& state = source.state();
   if (std::strcmp(property, "PlaybackStatus") == 0) {
     return g_variant_new_string(std::string(mc::statusName(state.status())).c_str());
   }
-  if (std::strcmp(property, "Metadata") == 0) return metadataOf(state);
+  if (std::strcmp(property, "Metadata") == 0) return metadataOf(state, covers);
   if (std::strcmp(property, "Position") == 0) return g_variant_new_int64(source.positionUs());
   if (std::strcmp(property, "Rate") == 0 || std::strcmp(property, "MinimumRate") == 0 ||
       std::strcmp(property, "MaximumRate") == 0) {
@@ -138,7 +138,9 @@ GVariant* playerProperty(const char* property, const MediaControlsSource& source
 }  // namespace
 
 MprisService::MprisService(MediaControlsSource& source)
-    : source_(source), busName_(std::string(BUS_NAME_PREFIX) + std::to_string(getpid())) {
+    : source_(source),
+      busName_(std::string(BUS_NAME_PREFIX) + std::to_string(getpid())),
+      covers_(std::filesystem::path(g_get_user_runtime_dir()) / config::IDENTIFIER / "media-covers") {
   introspection_ = g_dbus_node_info_new_for_xml(INTROSPECTION, nullptr);
   ownerId_ = g_bus_own_name(G_BUS_TYPE_SESSION, busName_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, onBusAcquired,
                             nullptr, onNameLost, this, nullptr);
@@ -203,7 +205,7 @@ GVariant* MprisService::onGetProperty(GDBusConnection*, const gchar*, const gcha
                                       const gchar* property, GError** error, gpointer self) {
   auto* service = static_cast<MprisService*>(self);
   GVariant* value = std::strcmp(interface, ROOT_INTERFACE) == 0 ? rootProperty(property)
-                                                                : playerProperty(property, service->source_);
+                                                                : playerProperty(property, service->source_, service->covers_);
   if (!value) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", property);
   return value;
 }
@@ -214,7 +216,7 @@ void MprisService::propertiesChanged(std::span<const MediaProperty> changed) {
   g_variant_builder_init(&values, G_VARIANT_TYPE("a{sv}"));
   for (const auto property : changed) {
     const char* name = propertyName(property);
-    g_variant_builder_add(&values, "{sv}", name, playerProperty(name, source_));
+    g_variant_builder_add(&values, "{sv}", name, playerProperty(name, source_, covers_));
   }
   GVariantBuilder invalidated;
   g_variant_builder_init(&invalidated, G_VARIANT_TYPE("as"));

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "media_controls/cover_files.hpp"
+
 #include "platform/media_controls.hpp"
 
 namespace kelo::platform::gtk {
@@ -43,6 +45,9 @@ class MprisService final : public MediaControlsPublisher {
   GDBusNodeInfo* introspection_ = nullptr;
   guint rootObjectId_ = 0;
   guint playerObjectId_ = 0;
+  // Imported tracks' covers as files the desktop can read, under the
+  // user's runtime folder (the cache folder where there is none).
+  media_controls::CoverFiles covers_;
 };
 
 // WebKitGTK's web process exports an MPRIS player of its own for any media

@@ -2,7 +2,8 @@
 // bus, `playerctl` (as the desktop's media keys and player widget do) sees
 // one MPRIS player named for the program, and drives the page's player — the
 // fake YouTube IFrame API stands in for YouTube's script.
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 
 import { By, type WebDriver } from 'selenium-webdriver';
@@ -11,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Track } from '../../../ui/state/track';
 import { launchApp, type RunningApp } from './support/app';
 import { fakesDir, startDesktop, waitUntil, type Desktop } from './support/desktop';
-import { recordEvents, recordedEvents, storeInPage } from './support/page';
+import { openDownloads, recordEvents, recordedEvents, storeInPage } from './support/page';
 import { requestClose, windowState } from './support/x11';
 
 const QUEUE: Track[] = ['Erster Titel', 'Zweiter Titel'].map((title, i) => {
@@ -150,5 +151,47 @@ describe('media controls over MPRIS', () => {
     ]);
     await mapStateIs('IsViewable');
     await waitFor('one update check', async () => (await recordedEvents(driver, 'kelo-check-updates')).length === 1);
+  });
+});
+
+describe('the cover of an imported track', () => {
+  it('reaches the desktop as a file of the program\'s own, which goes when the next track has a cover of its own', async () => {
+    const media = desktop.makeTempDir('kelo-cover-media-');
+    const cover = path.join(media, 'cover.jpg');
+    const file = path.join(media, 'Bildband - Mit Bild.flac');
+    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'color=orange:s=64x64', '-frames:v', '1', cover]);
+    execFileSync('ffmpeg', [
+      '-v', 'error', '-y', '-f', 'lavfi', '-i', 'sine=f=440:d=60', '-i', cover, '-map', '0', '-map', '1',
+      '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'flac', '-metadata', 'title=Mit Bild', file,
+    ]);
+    await openDownloads(driver);
+    await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(file);
+    const row = await waitUntil(
+      'the imported row',
+      () => driver.findElement(By.xpath('//main[contains(@class,"content")]//*[contains(@class,"title") and text()="Mit Bild"]')),
+      30_000,
+    );
+    await row.click();
+    await waitFor('the imported title on the bus', async () => (await playerctl('metadata', 'title')) === 'Mit Bild');
+
+    const artUrl = await playerctl('metadata', 'mpris:artUrl');
+    expect(artUrl.startsWith(`file://${desktop.env.XDG_RUNTIME_DIR}/de.kelodeved.music/media-covers/`)).toBe(true);
+    const coverFile = decodeURIComponent(new URL(artUrl).pathname);
+    expect(path.basename(coverFile)).toMatch(/^[0-9a-f]{32}\.jpg$/);
+    const bytes = readFileSync(coverFile);
+    expect([...bytes.subarray(0, 3)]).toEqual([0xff, 0xd8, 0xff]);
+    expect(statSync(coverFile).mode & 0o777).toBe(0o600);
+
+    // A YouTube track brings its own address; the file goes.
+    await (await driver.findElement(By.xpath('//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Lieblingssongs"]]'))).click();
+    await (
+      await waitUntil(
+        'the first favourite',
+        () => driver.findElement(By.xpath(`//main[contains(@class,"content")]//*[contains(@class,"row")]//*[contains(@class,"title") and text()="${QUEUE[0].title}"]`)),
+        15_000,
+      )
+    ).click();
+    await waitFor('the YouTube cover on the bus', async () => (await playerctl('metadata', 'mpris:artUrl')) === QUEUE[0].thumb);
+    expect(existsSync(coverFile)).toBe(false);
   });
 });

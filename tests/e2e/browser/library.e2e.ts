@@ -43,7 +43,7 @@ describe.skipIf(!fixturesPresent)('library pages', () => {
     await page.reload();
     const nav = page.getByRole('complementary', { name: 'Hauptnavigation' });
     await nav.getByRole('button', { name: 'Bibliothek' }).click();
-    await expect.poll(() => page.locator('.library-rows .row').allInnerTexts()).toEqual(['Lieblingssongs\n1 Songs', 'Roadtrip\n1 Songs']);
+    await expect.poll(() => page.locator('.library-rows .row').allInnerTexts()).toEqual(['Lieblingssongs\n1 Song', 'Roadtrip\n1 Song']);
     await screenshot(page, 'views-library-wide');
     await page.setViewportSize({ width: 400, height: 850 });
     await screenshot(page, 'views-library-narrow');
@@ -70,7 +70,7 @@ describe.skipIf(!fixturesPresent)('library pages', () => {
     page.once('dialog', (d) => void d.accept());
     await page.getByRole('button', { name: 'Playlist löschen' }).click();
     await expect.poll(() => page.locator('main.content h1').textContent()).toBe('Bibliothek');
-    expect(await page.locator('.library-rows .row').allInnerTexts()).toEqual(['Lieblingssongs\n1 Songs']);
+    expect(await page.locator('.library-rows .row').allInnerTexts()).toEqual(['Lieblingssongs\n1 Song']);
     expect(await page.evaluate(() => JSON.parse(localStorage.getItem('playlists') ?? 'null'))).toEqual([]);
     await page.close();
   });

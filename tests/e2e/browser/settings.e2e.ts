@@ -52,7 +52,7 @@ describe('settings page', () => {
     const keysBefore = await storedKeys();
 
     await page.getByRole('button', { name: 'Zwischenspeicher leeren' }).click();
-    const notice = page.locator('.settings-page').getByRole('status');
+    const notice = page.locator('.settings-cache-row').getByRole('status');
     expect(await notice.textContent()).toBe('Zwischenspeicher geleert');
     expect(await storedKeys()).toEqual(keysBefore.filter((key) => !key.startsWith('cache:')));
     expect(await page.locator('.settings-page p.muted.small').textContent()).toBe(
@@ -67,7 +67,7 @@ describe('settings page', () => {
     expect(await notice.textContent()).toBe('Zwischenspeicher geleert');
 
     await leaveAndReturn();
-    expect(await page.locator('.settings-page').getByRole('status').textContent()).toBe('');
+    expect(await page.locator('.settings-cache-row').getByRole('status').textContent()).toBe('');
   });
 
   it('offers the charts country with a Data API key and empties the whole cache on a change', async () => {

@@ -43,6 +43,7 @@ describe('update dialog', () => {
     preview = await startPreviewServer();
     browser = await launchBrowser(preview.origin);
     await installFakeShell(browser.context, (command, args) => {
+      if (command === 'app:version') return Promise.resolve('0.3.0-beta.20');
       const calls = command === 'updater:check' ? checks : command === 'updater:download_and_install' ? installs : null;
       if (!calls) throw new Error(`unexpected command ${command}`);
       return new Promise((resolve, reject) => calls.push({ args, resolve, reject }));
@@ -162,5 +163,35 @@ describe('update dialog', () => {
     await eventually(() => checks.length).toBe(4);
     await settle(checks[3], { error: 'timeout' });
     expect(await isOpen()).toBe(false);
+  });
+
+  it('shows the version on the settings page and checks on request: up to date, failed, or the dialog', async () => {
+    await page.getByRole('button', { name: 'Einstellungen' }).first().click();
+    const panel = page.locator('.update-panel');
+    await eventually(() => panel.getByText('Version 0.3.0-beta.20').isVisible()).toBe(true);
+    const button = panel.getByRole('button', { name: 'Nach Updates suchen' });
+    const status = () => panel.getByRole('status').textContent();
+
+    await button.click();
+    await eventually(() => checks.length).toBe(5);
+    expect(checks[4].args).toEqual({ timeoutMs: 8000 });
+    expect(await status()).toBe('Suche nach Updates …');
+    expect(await button.isDisabled()).toBe(true);
+    await settle(checks[4], { value: null });
+    await eventually(status).toBe('KELO DEVED ist auf dem neuesten Stand.');
+
+    await button.click();
+    await eventually(() => checks.length).toBe(6);
+    await settle(checks[5], { error: 'could not reach the update server' });
+    await eventually(status).toBe('Die Suche nach Updates ist fehlgeschlagen. Versuche es später erneut.');
+    expect(await isOpen()).toBe(false);
+
+    await button.click();
+    await eventually(() => checks.length).toBe(7);
+    await settle(checks[6], { value: UPDATE });
+    await eventually(isOpen).toBe(true);
+    await dialog().getByRole('button', { name: 'Später' }).click();
+    await eventually(isOpen).toBe(false);
+    expect(await status()).toBe('Version 0.3.0-beta.21 ist verfügbar.');
   });
 });

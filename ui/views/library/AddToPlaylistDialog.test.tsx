@@ -35,7 +35,7 @@ describe('AddToPlaylistDialog', () => {
     const field = screen.getByPlaceholderText('Neue Playlist');
     expect(document.activeElement).toBe(field);
     expect(screen.getByText('Der Song').className).toBe('sub');
-    expect(screen.getByText('1 Songs')).toBeTruthy();
+    expect(screen.getByText('1 Song')).toBeTruthy();
 
     fireEvent.change(field, { target: { value: '   ' } });
     fireEvent.submit(field);

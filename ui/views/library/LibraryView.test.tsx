@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Track } from '../../state/track';
 import { Providers, storageWith, track, WithLibrary } from '../viewTestHarness';
+import { songCountText } from './libraryGroups';
 import { LibraryView } from './LibraryView';
 
 afterEach(cleanup);
@@ -20,6 +21,15 @@ function mount(offline: Track[] = []) {
   );
   return { go, storage };
 }
+
+describe('songCountText', () => {
+  it.each([
+    [0, '0 Songs'],
+    [1, '1 Song'],
+    [2, '2 Songs'],
+    [21, '21 Songs'],
+  ])('%i reads %s', (count, text) => expect(songCountText(count)).toBe(text));
+});
 
 describe('LibraryView', () => {
   it('groups imported tracks into artist and album cards exactly as stored, in first-seen order', async () => {
@@ -52,7 +62,7 @@ describe('LibraryView', () => {
     const { go } = mount();
     expect(screen.queryByRole('heading', { name: 'Künstler' })).toBeNull();
     expect(screen.queryByRole('heading', { name: 'Alben' })).toBeNull();
-    expect(screen.getByRole('button', { name: /Lieblingssongs/ }).textContent).toContain('1 Songs');
+    expect(screen.getByRole('button', { name: /Lieblingssongs/ }).textContent).toMatch(/1 Song$/);
     fireEvent.click(screen.getByRole('button', { name: /Lieblingssongs/ }));
     fireEvent.click(screen.getByRole('button', { name: /Leer/ }));
     expect(go.mock.calls).toEqual([[{ name: 'list', kind: 'fav' }], [{ name: 'list', kind: 'playlist', id: 'p1' }]]);

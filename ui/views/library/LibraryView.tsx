@@ -6,6 +6,7 @@ import type { Library } from '../../state/LibraryProvider';
 import type { Route } from '../shell/route';
 import { collectionCards, songCountText, type CollectionCard } from './libraryGroups';
 import { PlaylistRowContent } from './PlaylistRowContent';
+import { Cover } from '../Cover';
 
 export interface LibraryViewProps {
   lib: Library;
@@ -70,7 +71,7 @@ function CardSection({ heading, cards, open }: { heading: string; cards: Collect
       <div className="cards">
         {cards.map((card) => (
           <button key={card.label} type="button" className="card" onClick={() => open(card.label)}>
-            <img className="card-cover" src={card.cover} alt="" loading="lazy" />
+            <Cover className="card-cover" src={card.cover} loading="lazy" />
             <span className="title">{card.label}</span>
           </button>
         ))}

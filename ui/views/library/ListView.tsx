@@ -10,6 +10,7 @@ import type { ListRoute } from '../shell/route';
 import { deletePlaylistQuestion, EMPTY_LIST_TEXT, listContent } from './listContent';
 import { WindowedTrackList } from '../pages/WindowedTrackList';
 import { shuffledCopy } from './trackRows';
+import { iconLabel } from '../iconLabel';
 
 export interface ListViewProps {
   view: ListRoute;
@@ -54,12 +55,12 @@ export function ListView({ view, lib, back, confirm = (q) => window.confirm(q) }
   return (
     <div className="page list-page">
       <header className="head">
-        <button type="button" className="icon" aria-label="Zurück" onClick={back}>
+        <button type="button" className="icon" {...iconLabel('Zurück')} onClick={back}>
           <IconChevronLeft aria-hidden />
         </button>
         <h1>{heading}</h1>
         {playlist && (
-          <button type="button" className="icon" aria-label="Playlist löschen" onClick={deletePlaylist}>
+          <button type="button" className="icon" {...iconLabel('Playlist löschen')} onClick={deletePlaylist}>
             <IconTrash aria-hidden />
           </button>
         )}

@@ -4,6 +4,7 @@
 import { IconList } from '@tabler/icons-react';
 import type { Playlist } from '../../state/track';
 import { songCountText } from './libraryGroups';
+import { Cover } from '../Cover';
 
 export interface PlaylistRowContentProps {
   playlist: Playlist;
@@ -15,7 +16,7 @@ export function PlaylistRowContent({ playlist, withCover = false }: PlaylistRowC
   return (
     <>
       {withCover && playlist.tracks.length > 0 ? (
-        <img className="cover" src={playlist.tracks[0].thumb} alt="" loading="lazy" />
+        <Cover className="cover" src={playlist.tracks[0].thumb} loading="lazy" />
       ) : (
         <span className="cover-ic">
           <IconList aria-hidden />

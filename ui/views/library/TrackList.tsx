@@ -1,11 +1,14 @@
 // The list of track rows that every page shares: favourite button, row menu
 // and playback from the clicked row.
-import { useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { IconDotsVertical, IconHeart, IconHeartFilled, IconPlaylistAdd, IconTrash } from '@tabler/icons-react';
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
 import { usePlayer } from '../../player/PlayerProvider';
+import { pointerMenuPlacement, type PointerMenuPlacement } from './rowMenuPlacement';
 import { rowMenuEntries, rowSubLine, withImportedRecords, type RowMenuEntry } from './trackRows';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface TrackListProps {
   tracks: readonly Track[];
@@ -18,12 +21,19 @@ export interface TrackListProps {
   onArtist?: (track: Track) => void;
 }
 
+interface OpenMenu {
+  id: string;
+  position: number;
+  /** Set when a right-click opened the menu at the pointer. */
+  at?: PointerMenuPlacement;
+}
+
 /** Clicks inside these parts of a row belong to them and never play the row. */
 const ROW_OWN_CONTROLS = 'button, .menu';
 
 export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArtist }: TrackListProps) {
   const { current, playList } = usePlayer();
-  const [openMenu, setOpenMenu] = useState<{ id: string; position: number } | null>(null);
+  const [openMenu, setOpenMenu] = useState<OpenMenu | null>(null);
   const rows = withImportedRecords(tracks, lib.offline);
   // Positions below count in the whole list (`queueStart` on), so that a row
   // of a long list keeps its element and its open menu while the rendered
@@ -44,6 +54,16 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
     if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
     play(position);
   };
+  // A right-click opens the row's menu where the pointer is; the keyboard's
+  // menu key opens it at the "Mehr" button's place.
+  const onRowContextMenu = (event: MouseEvent<HTMLElement>, track: Track, position: number) => {
+    event.preventDefault();
+    const at =
+      event.button === 2
+        ? pointerMenuPlacement({ x: event.clientX, y: event.clientY }, event.currentTarget.getBoundingClientRect(), window.innerHeight)
+        : undefined;
+    setOpenMenu({ id: track.id, position, at });
+  };
   const onRowKey = (event: KeyboardEvent<HTMLElement>, position: number) => {
     if (event.key !== 'Enter' || event.target !== event.currentTarget) return;
     event.preventDefault();
@@ -62,8 +82,9 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
             tabIndex={0}
             onClick={(event) => onRowClick(event, position)}
             onKeyDown={(event) => onRowKey(event, position)}
+            onContextMenu={(event) => onRowContextMenu(event, track, position)}
           >
-            <img className="cover" src={track.thumb} alt="" loading="lazy" />
+            <Cover className="cover" src={track.thumb} loading="lazy" />
             <div className="meta">
               <div className="title">{track.title}</div>
               <div className="sub">{rowSubLine(track, lib.offline)}</div>
@@ -71,7 +92,7 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
             <button
               type="button"
               className={fav ? 'icon fav on' : 'icon fav'}
-              aria-label="Lieblingssong"
+              {...iconLabel('Lieblingssong')}
               aria-pressed={fav}
               onClick={() => lib.toggleFav(track)}
             >
@@ -80,7 +101,7 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
             <button
               type="button"
               className="icon more"
-              aria-label="Mehr"
+              {...iconLabel('Mehr')}
               aria-expanded={menuOpen}
               onClick={() => setOpenMenu(menuOpen ? null : { id: track.id, position: queueStart + position })}
             >
@@ -88,6 +109,7 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
             </button>
             {menuOpen && (
               <RowMenu
+                at={openMenu?.at}
                 entries={rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove))}
                 choose={(entry) => {
                   setOpenMenu(null);
@@ -105,9 +127,12 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
 }
 
 /** The open row's menu; choosing an entry closes it and puts the focus back on the row's menu button. */
-function RowMenu({ entries, choose }: { entries: RowMenuEntry[]; choose: (entry: RowMenuEntry) => void }) {
+function RowMenu({ entries, choose, at }: { entries: RowMenuEntry[]; choose: (entry: RowMenuEntry) => void; at?: PointerMenuPlacement }) {
+  const placement = at
+    ? { className: at.upward ? 'menu glass at-pointer upward' : 'menu glass at-pointer', style: { '--menu-left': `${at.leftPx}px`, '--menu-top': `${at.topPx}px` } as CSSProperties }
+    : { className: 'menu glass' };
   return (
-    <div className="menu glass" role="menu">
+    <div {...placement} role="menu">
       {entries.map((entry) => (
         <button
           key={entry}

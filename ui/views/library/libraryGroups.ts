@@ -17,6 +17,7 @@ export function collectionCards(offline: readonly Track[], field: 'artist' | 'al
   return [...cards.values()];
 }
 
+/** "1 Song", "0 Songs", "12 Songs". */
 export function songCountText(count: number): string {
-  return `${count} Songs`;
+  return count === 1 ? '1 Song' : `${count} Songs`;
 }

@@ -23,6 +23,8 @@ import {
   type ShortcutIcon,
 } from './homeModel';
 import { livePageCatalog, searchTracksFor, type PageCatalog } from './pageCatalog';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface HomeViewProps {
   lib: Library;
@@ -48,7 +50,7 @@ function TrackCard({ track, onPlay, badge }: { track: Track; onPlay: () => void;
   return (
     <button type="button" className="card" onClick={onPlay}>
       <span className="card-art">
-        <img className="card-cover" src={track.thumb} alt="" loading="lazy" />
+        <Cover className="card-cover" src={track.thumb} loading="lazy" />
         {badge && (
           <span className="recommendation-play" aria-hidden="true">
             <IconPlayerPlayFilled />
@@ -101,17 +103,17 @@ export function HomeView({ lib, go, catalog = livePageCatalog }: HomeViewProps) 
           <h1>Entdecken</h1>
         </div>
         <div className="home-actions">
-          <button type="button" className="icon glass" aria-label="Musik finden" onClick={() => go({ name: 'search' })}>
+          <button type="button" className="icon glass" {...iconLabel('Musik finden')} onClick={() => go({ name: 'search' })}>
             <IconSearch aria-hidden />
           </button>
-          <button type="button" className="icon glass" aria-label="Einstellungen" onClick={() => go({ name: 'settings' })}>
+          <button type="button" className="icon glass" {...iconLabel('Einstellungen')} onClick={() => go({ name: 'settings' })}>
             <IconSettings aria-hidden />
           </button>
         </div>
       </header>
 
       <section className="listening-room home-feature">
-        <img className="home-feature-art" src={feature.thumb} alt="" fetchPriority="high" />
+        <Cover className="home-feature-art" src={feature.thumb} fetchPriority="high" whenFailed="hide" />
         <div className="room-copy">
           <div className="rail-label">{hasHistory ? 'WEITERHÖREN' : 'IM FOKUS'}</div>
           <h2>{feature.title}</h2>
@@ -120,7 +122,7 @@ export function HomeView({ lib, go, catalog = livePageCatalog }: HomeViewProps) 
         <button
           type="button"
           className="play-big home-feature-play"
-          aria-label={`Abspielen: ${feature.title}`}
+          {...iconLabel(`Abspielen: ${feature.title}`)}
           onClick={() => (hasHistory ? playList(history, 0) : playList([...FALLBACK_TRACKS], 0))}
         >
           <IconPlayerPlayFilled aria-hidden />

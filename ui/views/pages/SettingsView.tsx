@@ -8,6 +8,8 @@ import { clearCache as clearResponseCache } from '../../state/responseCache';
 import { ListenBrainzSettings } from './ListenBrainzSettings';
 import { LoudnessSetting } from './LoudnessSetting';
 import { CHART_COUNTRIES, CACHE_CLEARED_NOTICE } from './settingsTexts';
+import { UpdatePanel } from './UpdatePanel';
+import { iconLabel } from '../iconLabel';
 
 export interface SettingsViewProps {
   region: string;
@@ -24,7 +26,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
   return (
     <div className="page settings-page">
       <header className="head">
-        <button type="button" className="icon" aria-label="Zurück" onClick={back}>
+        <button type="button" className="icon" {...iconLabel('Zurück')} onClick={back}>
           <IconChevronLeft aria-hidden />
         </button>
         <h1>Einstellungen</h1>
@@ -69,6 +71,7 @@ export function SettingsView({ region, setRegion, back, clearCache = () => clear
           </span>
         </div>
       </section>
+      <UpdatePanel />
       <ListenBrainzSettings />
       <LoudnessSetting />
       <p className="muted small">

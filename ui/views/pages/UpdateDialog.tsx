@@ -3,7 +3,7 @@
 // when built and again on every "kelo-check-updates" from the shell.
 import { useEffect, useId, useReducer, useRef } from 'react';
 import { desktopShell, type Unlisten } from '../../shell/bridge';
-import { CHECK_UPDATES_EVENT, downloadAndInstall, sharedUpdateCheck } from '../../shell/updater';
+import { CHECK_UPDATES_EVENT, downloadAndInstall, onUpdateFound, sharedUpdateCheck } from '../../shell/updater';
 import { initialUpdateDialogState, updateDialogReducer } from './updateDialogState';
 
 export function UpdateDialog() {
@@ -14,11 +14,13 @@ export function UpdateDialog() {
 
   useEffect(() => {
     alive.current = true;
+    // Every found update is offered, also one the settings page asked for.
+    const stopHearing = onUpdateFound((update) => {
+      if (alive.current) dispatch({ type: 'found', update });
+    });
     const trigger = () => {
       if (dialog.current?.open) return;
-      void sharedUpdateCheck().then((update) => {
-        if (alive.current && update) dispatch({ type: 'found', update });
-      });
+      void sharedUpdateCheck();
     };
     trigger();
 
@@ -32,6 +34,7 @@ export function UpdateDialog() {
       .catch(() => {});
     return () => {
       alive.current = false;
+      stopHearing();
       unlisten?.();
     };
   }, []);

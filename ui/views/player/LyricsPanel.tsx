@@ -9,6 +9,7 @@ import { roundedDuration } from '../../player/lyricsMatch';
 import { usePlayerProgressSelector } from '../../player/PlayerProvider';
 import { formatLyricsOffset, LYRICS_NUDGE_STEP_SECONDS } from '../../player/trackLyrics';
 import type { Track } from '../../state/track';
+import { scrollBehavior } from '../reducedMotion';
 import { useTrackLyrics } from './useTrackLyrics';
 
 export const LOAD_LRC_FILE = 'LRC-Datei laden';
@@ -83,10 +84,6 @@ export function LyricsPanel({ track }: { track: Track }) {
   );
 }
 
-function prefersReducedMotion(): boolean {
-  return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
-}
-
 /** `offsetSeconds`: the user's nudge; positive shows every line that much later. */
 function TimedLyrics({ lines, offsetSeconds }: { lines: TimedLine[]; offsetSeconds: number }) {
   const active = usePlayerProgressSelector(({ time }) => activeLineIndex(lines, time - offsetSeconds));
@@ -102,7 +99,7 @@ function TimedLyrics({ lines, offsetSeconds }: { lines: TimedLine[]; offsetSecon
       container.scrollTop,
       container.clientHeight,
     );
-    container.scrollTo?.({ top, behavior: prefersReducedMotion() ? 'instant' : 'smooth' });
+    container.scrollTo?.({ top, behavior: scrollBehavior() });
   }, [active]);
 
   return (

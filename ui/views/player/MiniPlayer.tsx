@@ -5,6 +5,8 @@ import type { MouseEvent } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { PlayPauseButton } from './PlayPauseButton';
 import { MiniProgress } from './SeekSliders';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
   const { current, next } = usePlayer();
@@ -16,13 +18,13 @@ export function MiniPlayer({ openSheet }: { openSheet: () => void }) {
   };
   return (
     <div className="mini glass" onClick={onClick}>
-      <img className="cover" src={current.thumb} alt="" />
+      <Cover className="cover" src={current.thumb} />
       <span className="meta">
         <span className="title">{current.title}</span>
         <span className="sub">{current.artist}</span>
       </span>
       <PlayPauseButton />
-      <button type="button" className="icon" aria-label="Nächster Song" onClick={next}>
+      <button type="button" className="icon" {...iconLabel('Nächster Song')} onClick={next}>
         <IconPlayerSkipForwardFilled aria-hidden />
       </button>
       <MiniProgress />

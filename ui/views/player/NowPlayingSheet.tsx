@@ -9,7 +9,7 @@ import {
   IconPlayerSkipForwardFilled,
   IconPlaylistAdd,
 } from '@tabler/icons-react';
-import type { CSSProperties } from 'react';
+import { useRef, type CSSProperties } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { useLibrary } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
@@ -17,8 +17,11 @@ import { LyricsPanel } from './LyricsPanel';
 import { PlayPauseButton } from './PlayPauseButton';
 import { SheetSeek } from './SeekSliders';
 import { SleepTimerControl } from './SleepTimerControl';
+import { useLyricsIntoView } from './useLyricsIntoView';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
 import { followingTracks, SHEET_UP_NEXT_LIMIT } from './upNext';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface NowPlayingSheetProps {
   close: () => void;
@@ -33,13 +36,15 @@ export interface NowPlayingSheetProps {
 
 export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, localVideoActive, showLocalVideo, setShowLocalVideo }: NowPlayingSheetProps) {
   const { current, error, prev, next } = usePlayer();
+  const sheet = useRef<HTMLDivElement>(null);
+  useLyricsIntoView(lyricsOpen, sheet);
   if (!current) return null;
   const background = { '--sheet-cover': `url(${JSON.stringify(current.thumb)})` } as CSSProperties;
   return (
-    <div className="sheet now-playing">
+    <div className="sheet now-playing" ref={sheet}>
       <div className="sheet-bg" style={background} aria-hidden="true" />
       <div className="sheet-head">
-        <button type="button" className="icon" aria-label="Player einklappen" onClick={close}>
+        <button type="button" className="icon" {...iconLabel('Player einklappen')} onClick={close}>
           <IconChevronDown aria-hidden />
         </button>
         {localVideoActive ? (
@@ -54,11 +59,11 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
         ) : (
           <span className="now-playing-label">LÄUFT GERADE</span>
         )}
-        <button type="button" className="icon lyrics-button" aria-label="Songtext" aria-pressed={lyricsOpen} onClick={toggleLyrics}>
+        <button type="button" className="icon lyrics-button" {...iconLabel('Songtext')} aria-pressed={lyricsOpen} onClick={toggleLyrics}>
           Aa
         </button>
       </div>
-      {showsVideo ? <div className="video-space" /> : <img className="full-art" src={current.thumb} alt="" />}
+      {showsVideo ? <div className="video-space" /> : <Cover className="full-art" src={current.thumb} />}
       <div className="sheet-content">
         {error !== '' && (
           <p className="err" role="status">
@@ -69,11 +74,11 @@ export function NowPlayingSheet({ close, lyricsOpen, toggleLyrics, showsVideo, l
         <SheetSeek />
         <div className="controls">
           <ShuffleButton dimWhenOff />
-          <button type="button" className="icon" aria-label="Zurück" onClick={prev}>
+          <button type="button" className="icon" {...iconLabel('Zurück')} onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
           <PlayPauseButton className="playbtn" />
-          <button type="button" className="icon" aria-label="Weiter" onClick={next}>
+          <button type="button" className="icon" {...iconLabel('Weiter')} onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>
           <RepeatButton dimWhenOff />
@@ -95,7 +100,7 @@ function TitleBlock({ track }: { track: Track }) {
         <h2 className="np-title">{track.title}</h2>
         <p className="np-artist">{track.artist}</p>
       </div>
-      <button type="button" className={fav ? 'icon fav accent' : 'icon fav'} aria-label="Lieblingssong" aria-pressed={fav} onClick={() => lib.toggleFav(track)}>
+      <button type="button" className={fav ? 'icon fav accent' : 'icon fav'} {...iconLabel('Lieblingssong')} aria-pressed={fav} onClick={() => lib.toggleFav(track)}>
         {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
       </button>
     </div>
@@ -131,7 +136,7 @@ function UpNext() {
       <h3>Als Nächstes</h3>
       {following.map(({ track, position }) => (
         <button key={position} type="button" className="row" onClick={() => playList(queue, position)}>
-          <img className="cover" src={track.thumb} alt="" />
+          <Cover className="cover" src={track.thumb} />
           <span className="meta">
             <span className="title">{track.title}</span>
             <span className="sub">{track.artist}</span>

@@ -2,11 +2,12 @@
 // follow the engine's `playing`, a press calls `toggle`.
 import { IconPlayerPauseFilled, IconPlayerPlayFilled } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { iconLabel } from '../iconLabel';
 
 export function PlayPauseButton({ className = 'icon' }: { className?: string }) {
   const { playing, toggle } = usePlayer();
   return (
-    <button type="button" className={className} aria-label={playing ? 'Pause' : 'Abspielen'} onClick={toggle}>
+    <button type="button" className={className} {...iconLabel(playing ? 'Pause' : 'Abspielen')} onClick={toggle}>
       {playing ? <IconPlayerPauseFilled aria-hidden /> : <IconPlayerPlayFilled aria-hidden />}
     </button>
   );

@@ -8,6 +8,8 @@ import { LevelMeter } from './LevelMeter';
 import { BarProgress } from './SeekSliders';
 import { SleepTimerControl } from './SleepTimerControl';
 import { RepeatButton, ShuffleButton } from './TransportButtons';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface PlayerBarProps {
   openSheet: () => void;
@@ -22,16 +24,23 @@ export interface PlayerBarProps {
 }
 
 export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, queuePanelOpen, toggleQueuePanel, inert }: PlayerBarProps) {
-  const { current, next, prev, volume, setVolume } = usePlayer();
+  const { current, error, next, prev, volume, setVolume } = usePlayer();
   return (
     <footer className="desktop-player" inert={inert}>
       <button type="button" className="desktop-track" disabled={!current} onClick={openSheet}>
         {current ? (
           <>
-            <img className="cover" src={current.thumb} alt="" />
+            <Cover className="cover" src={current.thumb} />
             <span className="meta">
               <span className="title">{current.title}</span>
-              <span className="sub">{current.artist}</span>
+              {/* A failure takes the artist's place, so it is seen without the queue panel. */}
+              {error !== '' ? (
+                <span className="sub err" title={error}>
+                  {error}
+                </span>
+              ) : (
+                <span className="sub">{current.artist}</span>
+              )}
             </span>
             <LevelMeter covered={inert} />
           </>
@@ -42,11 +51,11 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
       <div className="desktop-transport">
         <div className="desktop-controls">
           <ShuffleButton />
-          <button type="button" className="icon" aria-label="Vorheriger Titel" onClick={prev}>
+          <button type="button" className="icon" {...iconLabel('Vorheriger Titel')} onClick={prev}>
             <IconPlayerSkipBackFilled aria-hidden />
           </button>
           <PlayPauseButton className="icon desktop-play" />
-          <button type="button" className="icon" aria-label="Nächster Titel" onClick={next}>
+          <button type="button" className="icon" {...iconLabel('Nächster Titel')} onClick={next}>
             <IconPlayerSkipForwardFilled aria-hidden />
           </button>
           <RepeatButton />
@@ -54,7 +63,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
         <BarProgress />
       </div>
       <div className="desktop-extra">
-        <button type="button" className="icon lyrics-button" aria-label="Songtext" disabled={!current} onClick={openLyrics}>
+        <button type="button" className="icon lyrics-button" {...iconLabel('Songtext')} disabled={!current} onClick={openLyrics}>
           Aa
         </button>
         <SleepTimerControl variant="bar" />
@@ -69,7 +78,7 @@ export function PlayerBar({ openSheet, openLyrics, outputError, setOutputError, 
           value={volume}
           onChange={(event) => setVolume(Number(event.target.value))}
         />
-        <button type="button" className="icon" aria-label="Warteschlange" aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
+        <button type="button" className="icon" {...iconLabel('Warteschlange')} aria-expanded={queuePanelOpen} onClick={toggleQueuePanel}>
           <IconList aria-hidden />
         </button>
       </div>

@@ -3,6 +3,8 @@
 import { IconPlayerPlayFilled, IconX } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
 import { followingTracks } from './upNext';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export function QueuePanel({ close, inert }: { close: () => void; inert: boolean }) {
   const { current, queue, index, error, playList } = usePlayer();
@@ -11,13 +13,13 @@ export function QueuePanel({ close, inert }: { close: () => void; inert: boolean
     <aside className="queue-panel" aria-label="Aktueller Titel" inert={inert}>
       <div className="queue-head">
         <h2>Aktueller Titel</h2>
-        <button type="button" className="icon" aria-label="Player-Ansicht schließen" onClick={close}>
+        <button type="button" className="icon" {...iconLabel('Player-Ansicht schließen')} onClick={close}>
           <IconX aria-hidden />
         </button>
       </div>
       {current ? (
         <div className="studio-track" key={current.id}>
-          <img className="queue-art" src={current.thumb} alt="" />
+          <Cover className="queue-art" src={current.thumb} />
           <h3>{current.title}</h3>
           <p className="sub">{current.artist}</p>
           {error !== '' && (

@@ -2,6 +2,7 @@
 // additionally dims them while they are off.
 import { IconArrowsShuffle, IconRepeat, IconRepeatOnce } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { iconLabel } from '../iconLabel';
 
 function stateClass(on: boolean, dimWhenOff: boolean): string {
   if (on) return 'icon accent';
@@ -11,7 +12,7 @@ function stateClass(on: boolean, dimWhenOff: boolean): string {
 export function ShuffleButton({ dimWhenOff = false }: { dimWhenOff?: boolean }) {
   const { shuffle, setShuffle } = usePlayer();
   return (
-    <button type="button" className={stateClass(shuffle, dimWhenOff)} aria-label="Zufall" aria-pressed={shuffle} onClick={() => setShuffle(!shuffle)}>
+    <button type="button" className={stateClass(shuffle, dimWhenOff)} {...iconLabel('Zufall')} aria-pressed={shuffle} onClick={() => setShuffle(!shuffle)}>
       <IconArrowsShuffle aria-hidden />
     </button>
   );
@@ -20,7 +21,7 @@ export function ShuffleButton({ dimWhenOff = false }: { dimWhenOff?: boolean }) 
 export function RepeatButton({ dimWhenOff = false }: { dimWhenOff?: boolean }) {
   const { repeat, cycleRepeat } = usePlayer();
   return (
-    <button type="button" className={stateClass(repeat !== 'off', dimWhenOff)} aria-label="Wiederholen" onClick={cycleRepeat}>
+    <button type="button" className={stateClass(repeat !== 'off', dimWhenOff)} {...iconLabel('Wiederholen')} onClick={cycleRepeat}>
       {repeat === 'one' ? <IconRepeatOnce aria-hidden /> : <IconRepeat aria-hidden />}
     </button>
   );

@@ -61,7 +61,9 @@ describe('the sheet', () => {
     expect(link.getAttribute('rel')).toContain('noreferrer');
     const sheet = within(document.querySelector('.sheet-content') as HTMLElement);
     expect(sheet.getByRole('status').textContent).toBe('Dieser gespeicherte Titel ist nicht mehr verfügbar.');
-    expect(bar().queryByText('Dieser gespeicherte Titel ist nicht mehr verfügbar.')).toBeNull();
+    // The player bar shows it too, in the artist's place.
+    expect(bar().getByText('Dieser gespeicherte Titel ist nicht mehr verfügbar.').className).toBe('sub err');
+    expect(bar().queryByText(credited.artist)).toBeNull();
   });
 });
 

@@ -20,6 +20,8 @@ import {
   type SearchFilter,
 } from './searchFilters';
 import { useSearch } from './useSearch';
+import { Cover } from '../Cover';
+import { iconLabel } from '../iconLabel';
 
 export interface SearchViewProps {
   lib: Library;
@@ -62,7 +64,7 @@ export function SearchView({ lib, submittedQuery, revision, openArtist, catalog 
         <h1>Suche</h1>
       </header>
       <form className="search glass catalog-search" role="search" onSubmit={submit}>
-        <button type="submit" className="icon" aria-label="Suchen">
+        <button type="submit" className="icon" {...iconLabel('Suchen')}>
           <IconSearch aria-hidden />
         </button>
         <input
@@ -72,7 +74,7 @@ export function SearchView({ lib, submittedQuery, revision, openArtist, catalog 
           placeholder="Songs, Künstler oder YouTube-Link"
         />
         {fieldText !== '' && (
-          <button type="button" className="icon" aria-label="Leeren" onClick={clear}>
+          <button type="button" className="icon" {...iconLabel('Leeren')} onClick={clear}>
             <IconX aria-hidden />
           </button>
         )}
@@ -111,7 +113,7 @@ export function SearchView({ lib, submittedQuery, revision, openArtist, catalog 
                 className="artist-result"
                 onClick={() => openArtist(entry.name, entry.tracks, entry.hit)}
               >
-                {entry.hit?.image && <img src={entry.hit.image} alt="" loading="lazy" />}
+                {entry.hit?.image && <Cover src={entry.hit.image} loading="lazy" />}
                 <span>{entry.name}</span>
                 <span aria-hidden="true">↗</span>
               </button>

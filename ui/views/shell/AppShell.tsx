@@ -9,6 +9,7 @@ import { UpdateDialog } from '../pages/UpdateDialog';
 import { Dock } from '../player/Dock';
 import { PlayerBar } from '../player/PlayerBar';
 import { QueuePanel } from '../player/QueuePanel';
+import { youtubePictureShown } from '../player/youtubePicture';
 import { contentKey, navSection, START_ROUTE, type Route } from './route';
 import { RouteView } from './RouteView';
 import { Sidebar } from './Sidebar';
@@ -19,7 +20,7 @@ import { useSheetFocus } from './useSheetFocus';
 export function AppShell() {
   const library = useLibrary();
   const { lib, importFiles } = library;
-  const { current, playing, toggle, next, prev } = usePlayer();
+  const { current, playing, error, toggle, next, prev } = usePlayer();
 
   const [route, go] = useState<Route>(START_ROUTE);
   const [queuePanelOpen, setQueuePanelOpen] = usePersistentValue(NOW_PLAYING_OPEN.key, NOW_PLAYING_OPEN.defaultValue);
@@ -36,7 +37,7 @@ export function AppShell() {
   const content = useRef<HTMLElement>(null);
   const dock = useRef<HTMLDivElement>(null);
 
-  const youtubeVideoActive = current !== null && !current.source;
+  const youtubeVideoActive = youtubePictureShown(current, error);
   const localVideoActive = current !== null && current.source === 'local' && current.video === true;
   const section = navSection(route);
   const key = contentKey(route);

@@ -14,6 +14,7 @@ import {
 import type { Playlist } from '../../state/track';
 import { AppMark } from './AppMark';
 import { isRouteCurrent, sidebarTargetRoute, type Route, type SidebarTarget } from './route';
+import { iconLabel } from '../iconLabel';
 
 interface Entry {
   target: SidebarTarget;
@@ -63,7 +64,7 @@ export function Sidebar({ route, go, playlists, railPinned, toggleRailPinned, in
         <AppMark size={34} />
         <span className="rail-text">KELO DEVED</span>
       </div>
-      <button type="button" className="rail-pin" aria-label="Seitenleiste anheften" aria-pressed={railPinned} onClick={toggleRailPinned}>
+      <button type="button" className="rail-pin" {...iconLabel('Seitenleiste anheften')} aria-pressed={railPinned} onClick={toggleRailPinned}>
         {railPinned ? <IconPinnedOff aria-hidden /> : <IconPin aria-hidden />}
         <span className="rail-text">{railPinned ? 'Anheftung lösen' : 'Anheften'}</span>
       </button>

@@ -2,6 +2,7 @@
 // of the queue panel.
 import type { FormEvent, RefObject } from 'react';
 import { IconList, IconSearch } from '@tabler/icons-react';
+import { iconLabel } from '../iconLabel';
 
 export interface ToolbarProps {
   quickText: string;
@@ -21,7 +22,7 @@ export function Toolbar({ quickText, setQuickText, submitQuickSearch, quickField
   return (
     <header className="studio-toolbar" inert={inert}>
       <form className="quick-search" role="search" onSubmit={submit}>
-        <button type="submit" className="quick-search-go" aria-label="Bibliothek und Katalog durchsuchen">
+        <button type="submit" className="quick-search-go" {...iconLabel('Bibliothek und Katalog durchsuchen')}>
           <IconSearch aria-hidden />
         </button>
         <input
@@ -36,7 +37,7 @@ export function Toolbar({ quickText, setQuickText, submitQuickSearch, quickField
       <button
         type="button"
         className="icon"
-        aria-label="Player-Ansicht umschalten"
+        {...iconLabel('Player-Ansicht umschalten')}
         aria-pressed={queuePanelOpen}
         onClick={toggleQueuePanel}
       >

@@ -10,7 +10,8 @@ export function useSheetFocus(sheetOpen: boolean, dock: RefObject<HTMLElement | 
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     let frame: number | null = requestAnimationFrame(() => {
       frame = null;
-      dock.current?.querySelector<HTMLElement>('button')?.focus();
+      // Without scrolling: opening the lyrics with the sheet scrolls them into view.
+      dock.current?.querySelector<HTMLElement>('button')?.focus({ preventScroll: true });
     });
     return () => {
       if (frame !== null) cancelAnimationFrame(frame);
