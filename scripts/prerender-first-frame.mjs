@@ -3,9 +3,8 @@
 // combination of the stored layout flags, and writes them into
 // dist/index.html: each as an inert <template>, and right after the root
 // element a small script that moves the one fitting this run's storage into
-// the root before the first paint. The page script, started once that frame
-// is drawn, renders the same tree into the root, which replaces the static
-// frame in one commit.
+// the root before the first paint. The page script later renders the same
+// tree into the root, which replaces the static frame in one commit.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -13,7 +12,6 @@ import { JSDOM } from 'jsdom';
 import { build } from 'vite';
 
 const ROOT_ELEMENT = '<div id="root"></div>';
-const PAGE_SCRIPT_LATEST_MS = 500;
 const indexPath = new URL('../dist/index.html', import.meta.url);
 
 // Inside node_modules, so the server bundle resolves react and react-dom.
@@ -51,32 +49,9 @@ try {
   }
 })();</script>`;
 
-  // The page script would run before the first paint (a module script runs
-  // as soon as the document is parsed), so the frame would show only after
-  // it. Its fetch starts at once (modulepreload); it runs after the frame
-  // has been drawn, or at once where nothing is drawn (a hidden window), and
-  // at the latest after PAGE_SCRIPT_LATEST_MS.
-  let html = readFileSync(indexPath, 'utf8');
-  const entry = /<script type="module" crossorigin src="([^"]+)"><\/script>/.exec(html);
-  if (!entry) throw new Error('dist/index.html holds no module script to start after the first frame');
-  html = html.replace(entry[0], `<link rel="modulepreload" crossorigin href="${entry[1]}">`);
-  const starter = `<script data-page-script-start>(function () {
-  var started = false;
-  function start() {
-    if (started) return;
-    started = true;
-    var script = document.createElement('script');
-    script.type = 'module';
-    script.crossOrigin = '';
-    script.src = ${JSON.stringify(entry[1])};
-    document.head.appendChild(script);
-  }
-  if (document.visibilityState === 'hidden') return start();
-  requestAnimationFrame(function () { setTimeout(start, 0); });
-  setTimeout(start, ${PAGE_SCRIPT_LATEST_MS});
-})();</script>`;
+  const html = readFileSync(indexPath, 'utf8');
   if (html.split(ROOT_ELEMENT).length !== 2) throw new Error(`dist/index.html must hold exactly one ${ROOT_ELEMENT}`);
-  writeFileSync(indexPath, html.replace(ROOT_ELEMENT, `${templates.join('')}${ROOT_ELEMENT}${chooser}${starter}`));
+  writeFileSync(indexPath, html.replace(ROOT_ELEMENT, `${templates.join('')}${ROOT_ELEMENT}${chooser}`));
   console.log(`first frame: ${templates.length} variants written into dist/index.html`);
   dom.window.close();
 } finally {

@@ -22,12 +22,12 @@ describe('the starting frame in the real window', () => {
     await driver.wait(async () => (await driver.executeScript(settled)) === true, 30_000);
     const live = Buffer.from(await driver.takeScreenshot(), 'base64');
 
-    // The same document as served, without the script that starts the page
-    // script: what the window shows before that script has run.
+    // The same document as served, with its module script left out: what the
+    // window shows before that script has run.
     await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
       fetch('/').then((answer) => answer.text()).then((html) => {
         document.open();
-        document.write(html.replace(/<script data-page-script-start>[\\s\\S]*?<\\/script>/, ''));
+        document.write(html.replace(/<script type="module"[^>]*><\\/script>/, ''));
         document.close();
         done();
       });`);
