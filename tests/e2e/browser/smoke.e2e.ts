@@ -27,7 +27,7 @@ test('the built page loads from the preview server, finds the shell and cannot r
   // start and reports its (empty) player to the desktop's media controls.
   await expect
     .poll(() => [...new Set(seen)].sort(), { timeout: 15_000 })
-    .toEqual(['media_controls_update', 'ping', 'updater:check']);
+    .toEqual(['audio_output_list', 'media_controls_update', 'ping', 'updater:check']);
   const outside = await page.evaluate(() => fetch('https://www.youtube.com/').then(() => 'reached', () => 'blocked'));
   expect(outside).toBe('blocked');
 });

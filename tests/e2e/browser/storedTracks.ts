@@ -13,7 +13,8 @@ export async function seedStoredTracks(page: Page, titles: string[], seconds: nu
       wav.setUint16(20, 1, true); wav.setUint16(22, 1, true); wav.setUint32(24, 8000, true); wav.setUint32(28, 16000, true);
       wav.setUint16(32, 2, true); wav.setUint16(34, 16, true); text(36, 'data'); wav.setUint32(40, samples * 2, true);
       const db = await new Promise<IDBDatabase>((resolve, reject) => {
-        const open = indexedDB.open('kelo-library', 1);
+        // At whatever version the program has made it; a new database is made as the first version was.
+        const open = indexedDB.open('kelo-library');
         open.onupgradeneeded = () => open.result.createObjectStore('audio', { keyPath: 'track.id' });
         open.onsuccess = () => resolve(open.result);
         open.onerror = () => reject(open.error);

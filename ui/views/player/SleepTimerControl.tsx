@@ -60,6 +60,7 @@ export function SleepTimerControl({ variant }: { variant: 'bar' | 'sheet' }) {
         type="button"
         className={variant === 'bar' ? `icon sleep-timer-button${running ? ' accent' : ''}` : 'pill'}
         aria-label={variant === 'bar' ? SLEEP_TIMER_LABEL : undefined}
+        title={variant === 'bar' ? SLEEP_TIMER_LABEL : undefined}
         aria-expanded={open}
         aria-controls={optionsId}
         aria-pressed={variant === 'sheet' ? running : undefined}
