@@ -178,6 +178,25 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
         .usingServer(`http://127.0.0.1:${driverPort}`)
         .withCapabilities({ browserName: 'kelo-deved' })
         .build();
+      // Tests drive the page once it has rendered, not while its script is
+      // still starting. A page without the root (the shell's own message
+      // about a held port) has nothing to wait for.
+      const attached = driver;
+      await waitUntil(
+        'the live page',
+        async () =>
+          (await attached
+            .executeScript<boolean>(
+              `const root = document.getElementById('root');
+               if (!root) return document.readyState === 'complete';
+               const app = root.querySelector('.app');
+               return app !== null && Object.keys(app).some((key) => key.startsWith('__reactFiber'));`,
+            )
+            .catch(() => false))
+            ? true
+            : undefined,
+        60_000,
+      );
     }
     return running;
   } catch (error) {
