@@ -45,6 +45,23 @@ async function endPeers(server: SyncServer, connections: HeldConnection[], socke
   await waitFor(() => socketsInUse(server.pid) <= socketsBefore, 'the server has closed the ended connections');
 }
 
+/**
+ * The status of a request once one gets through. Connections the kernel
+ * queued during a flood are still being taken and shed for a moment after
+ * it, and one of ours may be among them: that one is reset, and asked again.
+ */
+async function statusOnceServing(server: SyncServer): Promise<number> {
+  const giveUpAt = Date.now() + 30_000;
+  for (;;) {
+    try {
+      return (await server.request({ key: server.key })).status;
+    } catch (error) {
+      if (Date.now() > giveUpAt) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+}
+
 afterEach(async () => {
   for (const peer of peers) peer.destroy();
   peers = [];
@@ -126,7 +143,7 @@ describe('kelo-sync-server under hostile connections', () => {
         'the server holds as many connections as it can',
       );
       await endPeers(server, flood, socketsBefore);
-      expect((await server.request({ key: server.key })).status).toBe(200);
+      expect(await statusOnceServing(server)).toBe(200);
     }
   });
 
