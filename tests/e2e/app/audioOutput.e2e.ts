@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, type RunningApp } from './support/app';
+import { launchApp, quitFromTray, type RunningApp } from './support/app';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 import { openDownloads } from './support/page';
 import { startSoundServer, type SoundServer } from './support/soundServer';
@@ -36,14 +36,6 @@ describe('choice of audio output in the real window', () => {
     await desktop?.stop();
   });
 
-  async function quit(app: RunningApp): Promise<void> {
-    try {
-      await app.clickTray('Beenden');
-      expect((await app.exit()).code).toBe(0);
-    } finally {
-      await app.stop();
-    }
-  }
 
   const text = (driver: WebDriver, script: string) => driver.executeScript<string | null>(script);
 
@@ -85,7 +77,7 @@ describe('choice of audio output in the real window', () => {
       await waitUntil('the playing stream on the headset', onlyOn('kelo_headset'), 15_000);
       expect(await text(driver, 'return localStorage.getItem("keloAudioOutput")')).toBe('kelo_headset');
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
 
     app = await launchApp(desktop, { home, withDriver: true, env: sound.env });
@@ -108,7 +100,7 @@ describe('choice of audio output in the real window', () => {
       })();
       expect(await Promise.all(items.map((item) => item.getText()))).toEqual(['Lautsprecher']);
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
   });
 
@@ -124,7 +116,7 @@ describe('choice of audio output in the real window', () => {
       expect(answered).toBeNull();
       expect(await driver.findElements(By.xpath('//footer[contains(@class,"desktop-player")]//button[text()="Ausgabe"]'))).toHaveLength(0);
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
   });
 });

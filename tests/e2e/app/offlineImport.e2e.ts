@@ -5,7 +5,7 @@ import path from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { makeTone } from '../support/offlineMedia';
-import { launchApp, type RunningApp } from './support/app';
+import { launchApp, quitFromTray, type RunningApp } from './support/app';
 import { openDownloads } from './support/page';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 
@@ -24,14 +24,6 @@ describe('imported files in the real window', () => {
     await desktop?.stop();
   });
 
-  async function quit(app: RunningApp): Promise<void> {
-    try {
-      await app.clickTray('Beenden');
-      expect((await app.exit()).code).toBe(0);
-    } finally {
-      await app.stop();
-    }
-  }
 
   const pageText = (driver: WebDriver, script: string) => driver.executeScript<string | null>(script);
   const rowTitles = (driver: WebDriver) =>
@@ -68,7 +60,7 @@ describe('imported files in the real window', () => {
       );
       await desktop.screenshot(path.join(repoRoot, 'tests/e2e/screenshots/offline-app-downloads.png'));
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
 
     app = await launchApp(desktop, { home, withDriver: true });
@@ -85,7 +77,7 @@ describe('imported files in the real window', () => {
       );
       expect(titles).toEqual(['Probeton']);
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
   });
 });

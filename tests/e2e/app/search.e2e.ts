@@ -6,7 +6,7 @@ import path from 'node:path';
 import { By, Key, type WebDriver, type WebElement } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE } from '../../../ui/catalog/endpoints';
-import { launchApp, type RunningApp } from './support/app';
+import { launchApp, quitFromTray, type RunningApp } from './support/app';
 import { repoRoot, startDesktop, waitUntil, type Desktop } from './support/desktop';
 import { fixturesPresent, startFakeYouTubeMusic, type FakeYouTubeMusic } from './searchFakeYouTubeMusic';
 
@@ -30,14 +30,6 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
     launchApp(desktop, { home, withDriver: true, env: { KELO_TEST_YOUTUBE_WEB_ORIGIN: youtubeMusic.origin } });
 
   /** Ends the program the way the user does, so the webview writes its storage out. */
-  async function quit(app: RunningApp): Promise<void> {
-    try {
-      await app.clickTray('Beenden');
-      expect((await app.exit()).code).toBe(0);
-    } finally {
-      await app.stop();
-    }
-  }
 
   const rowTitled = async (driver: WebDriver, title: string): Promise<WebElement | undefined> =>
     (await driver.executeScript<WebElement | null>(
@@ -93,7 +85,7 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
       const allowedHosts = [YOUTUBE_IFRAME_API_URL, YOUTUBE_THUMBNAIL_BASE, 'https://lh3.googleusercontent.com'].map((url) => `${new URL(url).host}:443`);
       expect(desktop.outsideHosts().filter((host) => !allowedHosts.includes(host))).toEqual([]);
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
 
     app = await start(home);
@@ -117,7 +109,7 @@ describe.skipIf(!fixturesPresent)('search in the real window', () => {
       );
       expect(titles).toEqual([TRACK_TITLE]);
     } finally {
-      await quit(app);
+      await quitFromTray(app);
     }
   });
 });

@@ -1,5 +1,6 @@
 // Starts the built test program (build-test/kelo-deved) on a private
 // desktop, optionally with a WebDriver session on its page.
+import { expect } from 'vitest';
 import { existsSync, mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import path from 'node:path';
@@ -212,4 +213,14 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
 export function startAgain(running: RunningApp): Started {
   requireBuiltApp();
   return startProcess('kelo-deved (started again)', appBinary, [], { env: running.env, cwd: running.home });
+}
+
+/** Ends the program through the tray's "Beenden" and expects exit status 0; stopped in any case. */
+export async function quitFromTray(app: RunningApp): Promise<void> {
+  try {
+    await app.clickTray('Beenden');
+    expect((await app.exit()).code).toBe(0);
+  } finally {
+    await app.stop();
+  }
 }
