@@ -49,6 +49,7 @@ add_custom_command(
 # --- platform-free shell logic -------------------------------------------------
 add_library(kelo_shell_core STATIC
   src/app/hide_on_close.cpp
+  src/app/orderly_quit.cpp
   src/app/page_chrome.cpp
   src/app/port_held_page.cpp
   src/app/shell_operations.cpp
@@ -65,6 +66,7 @@ add_library(kelo_shell_core STATIC
   src/bridge/ui_permissions.cpp
   src/config/page_server_port.cpp
   src/config/search_origin.cpp
+  src/config/test_page_settings.cpp
   src/media_controls/cover_files.cpp
   src/media_controls/cover_image.cpp
   src/media_controls/desktop_request.cpp
@@ -128,6 +130,7 @@ add_executable(kelo_shell_tests
   tests/native/bridge_dispatch_test.cpp
   tests/native/notify_import_test.cpp
   tests/native/tray_menu_test.cpp
+  tests/native/orderly_quit_test.cpp
   tests/native/hide_on_close_test.cpp
   tests/native/page_chrome_test.cpp
   tests/native/page_origin_test.cpp

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "app/orderly_quit.hpp"
 #include "app/search_request_command.hpp"
 #include "app/shell_operations.hpp"
 #include "app/single_instance.hpp"
@@ -96,6 +97,17 @@ int main() {
   //    close-to-tray are wired inside the shell.
   const assets::AssetTable assets(assets::embeddedAssets());
   platform::gtk::GtkShell shell(bridge, assets, *pagePort);
+  // Every orderly end (tray, media controls, updater) lets the page write
+  // what it holds first.
+  app::QuitSequence quit({
+      .windows = shell,
+      .events = shell,
+      .lifecycle = shell,
+      .delayed = shell,
+      .pageListens = [&shell](std::string_view event) { return shell.pageListensTo(event); },
+  });
+  app::registerQuitReady(bridge, quit);
+  shell.setQuitPath(quit);
   // The built-in operations of the permission set that need the shell.
   app::registerShellOperations(bridge, shell, shell);
   app::registerUpdaterOperations(bridge, app::UpdaterWiring{
@@ -105,7 +117,7 @@ int main() {
                                              .postToMainThread = platform::gtk::postToMainThread,
                                              .events = &shell,
                                              .launcher = &installer,
-                                             .lifecycle = &shell,
+                                             .lifecycle = &quit,
                                          });
 
   // The desktop's media controls: the page reports its player through
@@ -113,7 +125,7 @@ int main() {
   media_controls::MediaControls mediaControls({
       .windows = shell,
       .events = shell,
-      .lifecycle = shell,
+      .lifecycle = quit,
       .mainWindowShown = [&shell] { return shell.mainWindowShown(); },
       .clock =
           [] {

@@ -1,6 +1,8 @@
 // The running program as the platform-free rules see it. Main thread only.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -22,6 +24,15 @@ class AppLifecycle {
   virtual bool requestExit(int status) = 0;
   // Cleans up and ends the process at once.
   [[noreturn]] virtual void exitNow(int status) = 0;
+};
+
+// Work for the main thread after a delay (a timer of the event loop).
+class DelayedWork {
+ public:
+  virtual ~DelayedWork() = default;
+  // `work` runs once on the main thread, `delay` from now, if the loop still
+  // runs then.
+  virtual void runAfter(std::chrono::milliseconds delay, std::function<void()> work) = 0;
 };
 
 }  // namespace kelo::platform

@@ -7,6 +7,7 @@
 
 #include "app/port_held_page.hpp"
 #include "config/page_server_port.hpp"
+#include "config/test_page_settings.hpp"
 #include "config/shell_config.hpp"
 
 namespace kelo {
@@ -52,3 +53,21 @@ TEST(PortHeldPage, NamesThePortOffersToTryAgainAndRunsNoScript) {
 
 }  // namespace
 }  // namespace kelo
+
+namespace kelo::config {
+namespace {
+
+// The test build's page settings reach the page only as a JSON object, dumped anew.
+TEST(TestPageSettingsScript, TakesOnlyAJsonObject) {
+  const auto script = testSettingsScript(R"( {"sleepMinuteMs": 200, "endpoints": {"LRCLIB_SEARCH_URL": "http://127.0.0.1:9/api"}} )");
+  ASSERT_TRUE(script.has_value());
+  EXPECT_NE(script->find("__KELO_TEST_SETTINGS__"), std::string::npos);
+  EXPECT_NE(script->find(R"({"endpoints":{"LRCLIB_SEARCH_URL":"http://127.0.0.1:9/api"},"sleepMinuteMs":200})"),
+            std::string::npos);
+  for (const char* refused : {"", "[1]", "42", "{\"a\":", "{}); alert(1); ({"}) {
+    EXPECT_FALSE(testSettingsScript(refused).has_value()) << refused;
+  }
+}
+
+}  // namespace
+}  // namespace kelo::config

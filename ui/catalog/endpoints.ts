@@ -1,12 +1,15 @@
 // Every outside address the UI talks to. A test build may replace any of them
-// at build time (KELO_TEST_ENDPOINTS, see vite.config.ts); a release build has
+// at build time (KELO_TEST_ENDPOINTS, see vite.config.ts), and the test build
+// of the program at run time (KELO_TEST_PAGE_SETTINGS); a release build has
 // no run-time override.
+import { shellTestSettings } from '../shell/testSettings';
+
 declare const __KELO_ENDPOINT_OVERRIDES__: Record<string, string>;
 
-const overrides: Record<string, string> =
-  typeof __KELO_ENDPOINT_OVERRIDES__ === 'object' && __KELO_ENDPOINT_OVERRIDES__ !== null
-    ? __KELO_ENDPOINT_OVERRIDES__
-    : {};
+const overrides: Record<string, string> = {
+  ...(typeof __KELO_ENDPOINT_OVERRIDES__ === 'object' && __KELO_ENDPOINT_OVERRIDES__ !== null ? __KELO_ENDPOINT_OVERRIDES__ : {}),
+  ...shellTestSettings().endpoints,
+};
 
 function endpoint(name: string, publicValue: string): string {
   return overrides[name] ?? publicValue;

@@ -10,7 +10,8 @@ import { browserLocalStorage } from '../state/webStorage';
 import { withOfflineCovers } from './playbackSession';
 import { connectPlaybackSessionStore, readStoredSession } from './playbackSessionStore';
 import { PlayerEngine } from './playerEngine';
-import { SleepTimer, type SleepTimerDurations } from './sleepTimer';
+import { shellTestSettings } from '../shell/testSettings';
+import { SLEEP_TIMER_DURATIONS, SleepTimer, type SleepTimerDurations } from './sleepTimer';
 import { LoudnessLevelingContext } from './useLoudnessLeveling';
 import { PlayerEngineContext } from './usePlayer';
 import { SleepTimerContext } from './useSleepTimer';
@@ -30,6 +31,12 @@ export interface PlayerProviderProps {
   children?: ReactNode;
 }
 
+/** A test build of the program may shorten the minutes and the fade; otherwise the real ones. */
+function testBuildSleepDurations(): SleepTimerDurations {
+  const { sleepMinuteMs, sleepFadeMs } = shellTestSettings();
+  return { minuteMs: sleepMinuteMs ?? SLEEP_TIMER_DURATIONS.minuteMs, fadeMs: sleepFadeMs ?? SLEEP_TIMER_DURATIONS.fadeMs };
+}
+
 const storedReplayGain = (id: string) => (browserTrackLyricsStore() ?? noTrackLyricsStore).replayGain(id);
 
 export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = storedReplayGain, offline, sleepTimerDurations, children }: PlayerProviderProps) {
@@ -39,7 +46,7 @@ export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = sto
     created.restoreSession(readStoredSession(browserLocalStorage()));
     return created;
   });
-  const [sleepTimer] = useState(() => new SleepTimer(engine, sleepTimerDurations));
+  const [sleepTimer] = useState(() => new SleepTimer(engine, sleepTimerDurations ?? testBuildSleepDurations()));
   useEffect(() => () => sleepTimer.cancel(), [sleepTimer]);
   useLayoutEffect(() => {
     engine.setCallbacks({ onTrackStart, getLocalFile, getReplayGain });

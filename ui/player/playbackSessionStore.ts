@@ -2,6 +2,7 @@
 // written when the queue, the track, a mode, the volume or the play state
 // changes, and when the position has moved a few seconds — never on every
 // tick. A killed program loses at most those few seconds.
+import { pageSaves } from '../state/pendingSaves';
 import { PLAYBACK_SESSION_KEY } from '../state/storageKeys';
 import { positionWorthWriting, readPlaybackSession, sessionOf, sessionText, type PlaybackSession } from './playbackSession';
 import type { PlayerState } from './playerTypes';
@@ -58,7 +59,10 @@ export function connectPlaybackSessionStore(player: SessionPlayer, storage: Stor
   const stopControls = player.subscribeControls(onControls);
   const stopProgress = player.subscribeProgress(onProgress);
   pageWindow?.addEventListener('pagehide', onLeave);
+  // The program's end writes the exact position too.
+  const stopSaving = pageSaves.onSave(write);
   return () => {
+    stopSaving();
     stopControls();
     stopProgress();
     pageWindow?.removeEventListener('pagehide', onLeave);

@@ -9,6 +9,7 @@ import * as ops from './libraryOps';
 import { usablePlaylists, usableRegion, usableTracks } from './libraryShape';
 import type { LibrarySnapshot } from './librarySnapshot';
 import { noLocalAudioStore, type LocalAudioStore } from './localAudioStore';
+import { pageSaves } from './pendingSaves';
 import { FAVS, PLAYLISTS, RECENT, REGION } from './storageKeys';
 import type { Playlist, Track } from './track';
 import { usePersistentValue } from './usePersistentValue';
@@ -96,11 +97,14 @@ export function LibraryProvider({
   const importFiles = useCallback(
     async (files: readonly File[]) => {
       if (localAudioStore === noLocalAudioStore) return;
-      await runImport(localAudioStore, files, {
-        setStatus: setImportStatus,
-        setOffline,
-        notifyImport,
-      });
+      // The program's end waits for an import under way (a few seconds at most).
+      await pageSaves.track(
+        runImport(localAudioStore, files, {
+          setStatus: setImportStatus,
+          setOffline,
+          notifyImport,
+        }),
+      );
     },
     [localAudioStore, notifyImport],
   );

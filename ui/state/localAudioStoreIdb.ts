@@ -89,6 +89,16 @@ export function putStoredAudio(factory: IDBFactory, record: StoredAudio): Promis
 }
 
 /**
+ * A read of the database that completes only after the storage process has
+ * taken every earlier write of this page (local storage included: the
+ * webview hands both to the same process, in order). The last step before
+ * the program ends.
+ */
+export function storageRoundTrip(factory: IDBFactory): Promise<void> {
+  return withDatabase(factory, (db) => inTransaction(db, 'readonly', (store) => store.count())).then(() => undefined);
+}
+
+/**
  * Every record's track in key order, read in one transaction in chunks (the
  * first of `FIRST_PART_ROWS`, handed to `onFirstPart` at once), so no single
  * read holds the page for long and a long list can show its top early.

@@ -2,6 +2,7 @@
 // found online and the timing nudge (store "lyrics", any track), and, for an
 // imported file, its own lyrics and ReplayGain values (on its "audio" record).
 // Like the audio store, every operation opens the database and closes it again.
+import { pageSaves } from './pendingSaves';
 import { AUDIO_STORE, LYRICS_STORE, openDatabase, type StoredAudio } from './localAudioStoreIdb';
 
 /** Lyrics as the lyrics service gave them; checked again when read. */
@@ -42,7 +43,7 @@ export interface TrackLyricsStore {
 
 /** Runs `use` in one transaction over the named stores and yields its result once the transaction completed. */
 function transact<T>(factory: IDBFactory, stores: string[], mode: IDBTransactionMode, use: (transaction: IDBTransaction) => () => T): Promise<T> {
-  return openDatabase(factory).then(
+  const run = openDatabase(factory).then(
     (db) =>
       new Promise<T>((resolve, reject) => {
         try {
@@ -56,6 +57,8 @@ function transact<T>(factory: IDBFactory, stores: string[], mode: IDBTransaction
         }
       }).finally(() => db.close()),
   );
+  // A write still under way when the program ends is waited for.
+  return mode === 'readwrite' ? pageSaves.track(run) : run;
 }
 
 /** Read, change, write back: one transaction, so a concurrent change is never lost. */

@@ -1,4 +1,5 @@
-import { useEffect, useState, type Dispatch, type SetStateAction } from 'react';
+import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { pageSaves } from './pendingSaves';
 import { persistentWriterFor, readPersistentValue } from './persistentValue';
 import { browserLocalStorage } from './webStorage';
 
@@ -19,8 +20,12 @@ export function usePersistentValue<T>(
     const stored = readPersistentValue<unknown>(storage, key, defaultValue);
     return usable ? usable(stored) : (stored as T);
   });
+  const latest = useRef(value);
+  latest.current = value;
   useEffect(() => {
     persistentWriterFor(storage).write(key, value);
   }, [storage, key, value]);
+  // Before the program ends: a value rendered but not yet written by the effect, and any refused write, once more.
+  useEffect(() => pageSaves.onSave(() => persistentWriterFor(storage).write(key, latest.current)), [storage, key]);
   return [value, setValue];
 }

@@ -107,6 +107,7 @@ int GtkShell::run() {
   loopRunning_ = true;
   gtk_main();
   loopRunning_ = false;
+  closePage();
   flushSessionBus();
   return exitStatus_;
 }
@@ -159,7 +160,7 @@ void GtkShell::startUp() {
 
   tray_ = std::make_unique<TrayIndicator>(config::IDENTIFIER, app::TRAY_TOOLTIP, writeTrayIcon(), app::TRAY_ITEMS,
                                           [this](std::string_view itemId) {
-                                            app::handleTrayMenuItem(itemId, *this, *this, *this);
+                                            app::handleTrayMenuItem(itemId, *this, *this, *quitPath_);
                                           });
 }
 
@@ -186,6 +187,33 @@ void GtkShell::emitToAll(std::string_view event, const nlohmann::json& payload) 
   const auto ids = bridge_.events().listenersOf(window_->label(), event);
   if (ids.empty()) return;
   runEventScript(window_->webView(), bridge::eventDispatchScript(event, ids, payload));
+}
+
+bool GtkShell::pageListensTo(std::string_view event) const {
+  if (!window_ || !window_->alive()) return false;
+  return !bridge_.events().listenersOf(window_->label(), event).empty();
+}
+
+void GtkShell::runAfter(std::chrono::milliseconds delay, std::function<void()> work) {
+  auto* held = new std::function<void()>(std::move(work));
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void GtkShell::closePage() {
+  tray_.reset();
+  window_.reset();
+  if (context_) {
+    g_object_unref(context_);
+    context_ = nullptr;
+  }
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
 }
 
 bool GtkShell::requestExit(int status) {

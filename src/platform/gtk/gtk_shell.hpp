@@ -23,7 +23,11 @@ struct AssetServerFailure;
 class GtkMainWindow;
 class TrayIndicator;
 
-class GtkShell final : public WindowDirectory, public WindowQueryDirectory, public EventSender, public AppLifecycle {
+class GtkShell final : public WindowDirectory,
+                       public WindowQueryDirectory,
+                       public EventSender,
+                       public AppLifecycle,
+                       public DelayedWork {
  public:
   // The page is served at `pagePort` on loopback, and only there.
   GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets, std::uint16_t pagePort);
@@ -41,18 +45,28 @@ class GtkShell final : public WindowDirectory, public WindowQueryDirectory, publ
 
   // The window `main` is mapped and not minimised: its page is visible.
   bool mainWindowShown() const;
+  // Whether the page of `main` listens to `event` now.
+  bool pageListensTo(std::string_view event) const;
+  // The way the tray's "Beenden" ends the program (the orderly quit); this
+  // shell's own loop end until set.
+  void setQuitPath(AppLifecycle& quit) { quitPath_ = &quit; }
 
   AppWindow* find(std::string_view label) override;
   WindowQueries* queriesFor(std::string_view label) override;
   void emitToAll(std::string_view event, const nlohmann::json& payload) override;
   bool requestExit(int status) override;
   [[noreturn]] void exitNow(int status) override;
+  void runAfter(std::chrono::milliseconds delay, std::function<void()> work) override;
 
  private:
   void startUp();
   std::string writeTrayIcon() const;
   // Starts the asset server unless it runs; true when it does.
   bool servePage();
+  // Closes the page before the process ends: the webview and its context
+  // are released and the loop turns until the web engine's helper processes
+  // have taken their leave, so the storage they hold is written.
+  void closePage();
 
   bridge::Bridge& bridge_;
   const assets::AssetTable& assets_;
@@ -62,6 +76,7 @@ class GtkShell final : public WindowDirectory, public WindowQueryDirectory, publ
   std::unique_ptr<AssetServer> server_;
   std::unique_ptr<GtkMainWindow> window_;
   std::unique_ptr<TrayIndicator> tray_;
+  AppLifecycle* quitPath_ = this;
   int exitStatus_ = 0;
   bool loopRunning_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/test_page_settings.hpp"
 #include "platform/gtk/bridge_transport.hpp"
 #include "platform/gtk/page_chrome.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -45,6 +46,12 @@ GtkMainWindow::GtkMainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
 
   auto* manager = webkit_user_content_manager_new();
   attachBridge(manager, *setup_.bridge, config.label);
+  if (const auto settings = config::testPageSettingsScript()) {
+    auto* script = webkit_user_script_new(settings->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
   webView_ = createWebView(setup_.context, manager);
   g_object_unref(manager);
   // No drag-and-drop handling is installed on the window: files dropped

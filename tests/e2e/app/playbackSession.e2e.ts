@@ -3,56 +3,21 @@
 // queue, track and position, paused; after the program is killed mid-play,
 // at a position at most a few seconds before the one it had reached.
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
 import { startDesktop, waitUntil, type Desktop } from './support/desktop';
-import { openDownloads } from './support/page';
+import { barView, openDownloads, type BarView } from './support/page';
 
 const FILE_NAME = 'Die Testband - Langer Ton.wav';
 /** The session writes the position every this many seconds of play, and a killed program loses at most that. */
 const POSITION_STEP_SECONDS = 5;
 
-interface BarView {
-  title: string | null;
-  playLabel: string | null;
-  elapsedSeconds: number;
-}
-
-/** What the player bar shows: title, the play button's label and the elapsed time in seconds. */
-const barView = (driver: WebDriver) =>
-  driver.executeScript<BarView>(`
-    const text = (selector) => document.querySelector(selector)?.textContent ?? null;
-    const slider = document.querySelector('.desktop-progress input[type="range"]');
-    return {
-      title: text('.desktop-track .title'),
-      playLabel: document.querySelector('.desktop-play')?.getAttribute('aria-label') ?? null,
-      elapsedSeconds: slider ? Number(slider.value) : -1,
-    };`);
-
 const storedSession = (driver: WebDriver) =>
   driver.executeScript<{ positionSeconds: number; index: number; queue: { title: string }[] } | null>(
     'const text = localStorage.getItem("keloPlaybackSession"); return text ? JSON.parse(text) : null',
   );
-
-/** Whether a file under the program's data folder holds the key (as UTF-8 or UTF-16 text). */
-function storedOnDisk(home: string, key: string): boolean {
-  const patterns = [Buffer.from(key, 'utf8'), Buffer.from(key, 'utf16le')];
-  const walk = (dir: string): boolean =>
-    readdirSync(dir, { withFileTypes: true }).some((entry) => {
-      const full = path.join(dir, entry.name);
-      if (entry.isDirectory()) return walk(full);
-      const bytes = readFileSync(full);
-      return patterns.some((pattern) => bytes.includes(pattern));
-    });
-  try {
-    return walk(path.join(home, '.local/share'));
-  } catch {
-    return false;
-  }
-}
 
 describe('the session of the last run in the real window', () => {
   let desktop: Desktop;
@@ -97,8 +62,6 @@ describe('the session of the last run in the real window', () => {
       await slider.sendKeys(Key.PAGE_UP, Key.PAGE_UP);
       await waitUntil('the position written', async () => (((await storedSession(driver))?.positionSeconds ?? 0) >= 60 ? true : undefined), 15_000);
       recentBefore = await driver.executeScript<string | null>('return localStorage.getItem("recent")');
-      // The webview commits its storage to disk a moment after a write; the program quits without waiting for it.
-      await waitUntil('the session on disk', () => (storedOnDisk(home, 'keloPlaybackSession') ? true : undefined), 30_000);
       await app.clickTray('Beenden');
       expect((await app.exit()).code).toBe(0);
     } finally {

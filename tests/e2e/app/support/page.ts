@@ -31,14 +31,19 @@ export async function recordedEvents(driver: WebDriver, event: string): Promise<
   return driver.executeScript(`return (window.__keloEvents || {})[arguments[0]] || [];`, event);
 }
 
-/** Goes to the downloads page through the rail and waits for its file chooser. */
-export async function openDownloads(driver: WebDriver, timeoutMs = 30_000): Promise<void> {
+/** Clicks the rail's entry of this label ("Downloads", "Einstellungen", …). */
+export async function openFromRail(driver: WebDriver, label: string, timeoutMs = 30_000): Promise<void> {
   const entry = await waitUntil(
-    'the rail entry for downloads',
-    () => driver.findElement(By.xpath('//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]')),
+    `the rail entry "${label}"`,
+    () => driver.findElement(By.xpath(`//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="${label}"]]`)),
     timeoutMs,
   );
   await entry.click();
+}
+
+/** Goes to the downloads page through the rail and waits for its file chooser. */
+export async function openDownloads(driver: WebDriver, timeoutMs = 30_000): Promise<void> {
+  await openFromRail(driver, 'Downloads', timeoutMs);
   await waitUntil('the import panel', () => driver.findElement(By.css('.import-panel input[type="file"]')), timeoutMs);
 }
 
@@ -71,4 +76,57 @@ export async function waitForPlaylistInRail(driver: WebDriver, name: string, tim
         : undefined,
     timeoutMs,
   );
+}
+
+/** Chooses `files` in the downloads page's import and waits until the list shows `expectedRows` rows. */
+export async function importFiles(driver: WebDriver, files: string[], expectedRows = files.length, timeoutMs = 60_000): Promise<void> {
+  await openDownloads(driver);
+  await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(files.join('\n'));
+  await waitUntil(
+    `${expectedRows} imported rows`,
+    async () => ((await driver.findElements(By.css('main.content .track-list .row .title'))).length >= expectedRows ? true : undefined),
+    timeoutMs,
+  );
+}
+
+export interface BarView {
+  title: string | null;
+  playLabel: string | null;
+  elapsedSeconds: number;
+}
+
+/** What the player bar shows: title, the play button's label ("Abspielen" / "Pause") and the elapsed seconds. */
+export const barView = (driver: WebDriver) =>
+  driver.executeScript<BarView>(`
+    const text = (selector) => document.querySelector(selector)?.textContent ?? null;
+    const slider = document.querySelector('.desktop-progress input[type="range"]');
+    return {
+      title: text('.desktop-track .title'),
+      playLabel: document.querySelector('.desktop-play')?.getAttribute('aria-label') ?? null,
+      elapsedSeconds: slider ? Number(slider.value) : -1,
+    };`);
+
+/** Waits until the player bar shows the play state "Pause" (playing) or "Abspielen" (paused), for `title` when given. */
+export async function waitForPlayLabel(driver: WebDriver, label: 'Pause' | 'Abspielen', timeoutMs = 20_000, title?: string): Promise<BarView> {
+  let last: BarView | null = null;
+  return waitUntil(
+    `the player bar to show "${label}"${title ? ` for "${title}"` : ''}`,
+    async () => {
+      last = await barView(driver);
+      return last.playLabel === label && (title === undefined || last.title === title) ? last : undefined;
+    },
+    timeoutMs,
+  ).catch((error: Error) => {
+    throw new Error(`${error.message}; last seen ${JSON.stringify(last)}`);
+  });
+}
+
+/** Clicks the row of the current page's track list whose title is `title`. */
+export async function clickRow(driver: WebDriver, title: string, timeoutMs = 30_000): Promise<void> {
+  const row = await waitUntil(
+    `the row "${title}"`,
+    () => driver.findElement(By.xpath(`//main[contains(@class,"content")]//*[contains(@class,"track-list")]//*[contains(@class,"title") and text()="${title}"]`)),
+    timeoutMs,
+  );
+  await row.click();
 }
