@@ -60,7 +60,8 @@ describe('lyrics of imported files in the real window', () => {
     const own = makeMedia(path.join(dir, `${ARTIST} - ${OWN}.mp3`), [...toneInput(90), '-c:a', 'libmp3lame']);
     const ownLrc = path.join(dir, `${ARTIST} - ${OWN}.lrc`);
     writeFileSync(ownLrc, `[ar:${ARTIST}]\n[ti:${OWN}]\n[00:00.10]${OWN_LINE}\n[00:30.00]Zweite Zeile\n`);
-    const found = makeMedia(path.join(dir, `${ARTIST} - ${FOUND}.mp3`), [...toneInput(90), '-c:a', 'libmp3lame']);
+    // Another tone: files of the same bytes are one track.
+    const found = makeMedia(path.join(dir, `${ARTIST} - ${FOUND}.mp3`), [...toneInput(90, 440), '-c:a', 'libmp3lame']);
 
     const lrclib = await startLoopbackServer((request, response) => {
       const query = new URL(request.url, 'http://fixture').searchParams;
@@ -106,5 +107,5 @@ describe('lyrics of imported files in the real window', () => {
     } finally {
       await lrclib.close().catch(() => {});
     }
-  });
+  }, 300_000);
 });

@@ -8,7 +8,7 @@ import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
 import { startDesktop, waitUntil, type Desktop } from './support/desktop';
-import { barView, openDownloads, type BarView } from './support/page';
+import { barView, openDownloads, waitForPlayLabel, type BarView } from './support/page';
 
 const FILE_NAME = 'Die Testband - Langer Ton.wav';
 /** The session writes the position every this many seconds of play, and a killed program loses at most that. */
@@ -78,6 +78,10 @@ describe('the session of the last run in the real window', () => {
       expect(await driver.executeScript<string | null>('return localStorage.getItem("recent")')).toBe(recentBefore!);
       expect((await barView(driver)).playLabel).toBe('Abspielen');
 
+      // Play takes it up where it was.
+      await driver.findElement(By.css('.desktop-play')).click();
+      const playing = await waitForPlayLabel(driver, 'Pause', 20_000, 'Langer Ton');
+      expect(playing.elapsedSeconds).toBeGreaterThanOrEqual(60);
     } finally {
       await again.clickTray('Beenden').catch(() => {});
       await again.exit().catch(() => {});

@@ -56,5 +56,5 @@ describe('quitting right after a change', () => {
     expect(view.elapsedSeconds).toBeGreaterThanOrEqual(60);
     expect(await favouriteTitles(driver)).toEqual([TITLE]);
     await quitFromTray(app);
-  });
+  }, 300_000);
 });

@@ -74,7 +74,7 @@ describe('even loudness in the real window', () => {
   beforeAll(async () => {
     sound = await startSoundServer(session.desktop);
     const dir = session.desktop.makeTempDir('kelo-gain-media-');
-    files = CASES.map((c) => makeMedia(path.join(dir, c.file), [...toneInput(120), '-ar', '44100', ...c.args]));
+    files = CASES.map((c) => makeMedia(path.join(dir, c.file), [...toneInput(120), '-ar', '48000', ...c.args]));
   }, 120_000);
   afterAll(async () => {
     await sound?.stop();
