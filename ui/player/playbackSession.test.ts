@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
+import { pageSaves } from '../state/pendingSaves';
 import { MemoryStorage } from '../state/memoryStorage';
 import { PLAYBACK_SESSION_KEY } from '../state/storageKeys';
 import type { Track } from '../state/track';
@@ -111,6 +112,28 @@ describe('writing the session', () => {
       player.set({ time: 101, playing: false });
       stop();
       expect(storedPosition(storage)).toBe(101);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('before the program ends writes what is gathered and the exact position, and nothing when all is written', async () => {
+    vi.useFakeTimers();
+    try {
+      const storage = new MemoryStorage();
+      const player = fakePlayer({ queue: [video, local], index: 0, playing: true });
+      const stop = connectPlaybackSessionStore(player, storage);
+      player.set({ index: 1, time: 3 });
+      await pageSaves.saveAll();
+      expect(readPlaybackSession(storage.getItem(PLAYBACK_SESSION_KEY))).toMatchObject({ index: 1, positionSeconds: 3 });
+      // Written already: another writer's value stays.
+      storage.setItem(PLAYBACK_SESSION_KEY, 'von anderswo');
+      await pageSaves.saveAll();
+      expect(storage.getItem(PLAYBACK_SESSION_KEY)).toBe('von anderswo');
+      stop();
+      storage.removeItem(PLAYBACK_SESSION_KEY);
+      await pageSaves.saveAll();
+      expect(storage.getItem(PLAYBACK_SESSION_KEY)).toBeNull();
     } finally {
       vi.useRealTimers();
     }

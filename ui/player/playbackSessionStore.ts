@@ -59,8 +59,10 @@ export function connectPlaybackSessionStore(player: SessionPlayer, storage: Stor
   const stopControls = player.subscribeControls(onControls);
   const stopProgress = player.subscribeProgress(onProgress);
   pageWindow?.addEventListener('pagehide', onLeave);
-  // The program's end writes the exact position too.
-  const stopSaving = pageSaves.onSave(write);
+  // The program's end writes what is gathered and the exact position.
+  const stopSaving = pageSaves.onSave(() => {
+    if (timer !== null || player.getState().time !== written.time) write();
+  });
   return () => {
     stopSaving();
     stopControls();

@@ -22,10 +22,20 @@ export function usePersistentValue<T>(
   });
   const latest = useRef(value);
   latest.current = value;
+  const written = useRef<{ value: T } | null>(null);
   useEffect(() => {
+    written.current = { value };
     persistentWriterFor(storage).write(key, value);
   }, [storage, key, value]);
   // Before the program ends: a value rendered but not yet written by the effect, and any refused write, once more.
-  useEffect(() => pageSaves.onSave(() => persistentWriterFor(storage).write(key, latest.current)), [storage, key]);
+  useEffect(
+    () =>
+      pageSaves.onSave(() => {
+        const writer = persistentWriterFor(storage);
+        if (written.current?.value === latest.current) writer.flush();
+        else writer.write(key, latest.current);
+      }),
+    [storage, key],
+  );
   return [value, setValue];
 }
