@@ -24,7 +24,7 @@ export interface PlayerProviderProps {
   getLocalFile?: (id: string) => Promise<Blob | undefined>;
   /** The ReplayGain values kept with an imported file; by default from the offline database. */
   getReplayGain?: (id: string) => Promise<ReplayGain | undefined>;
-  /** Shorter sleep-timer minutes and fade for test pages; the program uses the real ones. */
+  /** Shorter sleep-timer minutes and fade for test pages; the program uses the real ones, unless a test build's shell gives others. */
   sleepTimerDurations?: SleepTimerDurations;
   /** The imported tracks with their covers, which the stored queue does not keep. */
   offline?: readonly Track[];
