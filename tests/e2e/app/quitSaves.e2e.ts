@@ -1,4 +1,4 @@
-// "Beenden" right after a change keeps the change: the program tells the page
+// "Beenden" (the tray's, or the desktop's Quit) right after a change keeps the change: the program tells the page
 // it is about to end, the page writes what it holds, and only then does the
 // program close its page and end, so the webview's storage is on disk.
 import path from 'node:path';
@@ -18,7 +18,7 @@ const favouriteTitles = (driver: WebDriver) =>
 describe('quitting right after a change', () => {
   const session = appSessionPerFile();
 
-  it('keeps a favourite and a seek made just before "Beenden"', async () => {
+  it('keeps a favourite, a seek and shuffle switched on just before the program is ended', async () => {
     const desktop = session.desktop;
     const home = desktop.makeTempDir('kelo-quit-home-');
     const file = makeMedia(path.join(desktop.makeTempDir('kelo-quit-media-'), `Die Testband - ${TITLE}.wav`), [
@@ -43,7 +43,16 @@ describe('quitting right after a change', () => {
     // Page Up on the bar's position slider moves 30 s on; twice is a minute.
     await driver.findElement(By.css('.desktop-progress input[type="range"]')).sendKeys(Key.PAGE_UP, Key.PAGE_UP);
     await waitUntil('the seek', async () => ((await barView(driver)).elapsedSeconds >= 60 ? true : undefined), 10_000);
-    await quitFromTray(app);
+    // Shuffle is written with the session a moment later (gathered with other changes);
+    // the desktop's Quit comes well within that moment.
+    await driver.findElement(By.css('.player-bar button[aria-label="Zufall"], button[aria-label="Zufall"]')).click();
+    const exited = app.exit();
+    await desktop.exec('dbus-send', [
+      '--session', '--print-reply', `--dest=org.mpris.MediaPlayer2.kelodeved.instance${app.pid}`,
+      '/org/mpris/MediaPlayer2', 'org.mpris.MediaPlayer2.Quit',
+    ]);
+    expect((await exited).code).toBe(0);
+    await app.stop();
 
     // 3. The track comes back paused, a minute in.
     app = await session.start({ home, withDriver: true });
@@ -54,6 +63,7 @@ describe('quitting right after a change', () => {
     }, 30_000);
     expect(view.playLabel).toBe('Abspielen');
     expect(view.elapsedSeconds).toBeGreaterThanOrEqual(60);
+    expect(await driver.findElement(By.css('button[aria-label="Zufall"]')).getAttribute('aria-pressed')).toBe('true');
     expect(await favouriteTitles(driver)).toEqual([TITLE]);
     await quitFromTray(app);
   }, 300_000);
