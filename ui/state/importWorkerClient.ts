@@ -16,7 +16,11 @@ export interface WorkerLike {
 
 type Outcome = ImportAnswer | { kind: 'crashed' };
 
-export function workerFileImporter(createWorker: () => WorkerLike): FileImporter {
+/**
+ * `tagLibModule` gives TagLib's module compiled once for all workers; a
+ * worker asked without it compiles its own.
+ */
+export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule: () => Promise<WebAssembly.Module | null> = async () => null): FileImporter {
   let worker: WorkerLike | null = null;
   const end = () => {
     worker?.terminate();
@@ -45,7 +49,8 @@ export function workerFileImporter(createWorker: () => WorkerLike): FileImporter
 
   return {
     async importFile(file: File, lyrics?: string): Promise<Track> {
-      const request: ImportRequest = lyrics === undefined ? { file, skipTags: false } : { file, lyrics, skipTags: false };
+      const module = await tagLibModule();
+      const request: ImportRequest = { file, skipTags: false, ...(lyrics === undefined ? {} : { lyrics }), ...(module ? { tagLibModule: module } : {}) };
       let outcome = await ask(request);
       if (outcome.kind === 'crashed') {
         end();

@@ -7,6 +7,8 @@ export interface ImportRequest {
   lyrics?: string;
   /** Store the file with the values from its name only (its tags broke the last worker). */
   skipTags: boolean;
+  /** TagLib's module as the page compiled it, so the worker need not compile its own. */
+  tagLibModule?: WebAssembly.Module;
 }
 
 export type ImportAnswer =

@@ -199,6 +199,18 @@ describe('the import worker from the page', () => {
     expect((await local.listLocalTracks()).map((t) => t.title).sort()).toEqual(['Tag drei', 'Tag eins', 'Tag zwei', 'b', 'd']);
   });
 
+  it('hands every worker the module compiled once, and asks without one where it could not be compiled', async () => {
+    const indexedDB = new IDBFactory();
+    const workers = fakeWorkers(indexedDB);
+    const compiled = {} as WebAssembly.Module;
+    let module: WebAssembly.Module | null = compiled;
+    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create, async () => module) });
+    await local.importAudioFiles([file('a.mp3', 'eins'), file('B - b.mp3', 'broken1'), file('c.mp3', 'zwei')]);
+    module = null;
+    await local.importAudioFiles([file('d.mp3', 'drei')]);
+    expect(workers.started.map((w) => w.requests.map((r) => r.tagLibModule))).toEqual([[compiled, compiled], [compiled], [undefined]]);
+  });
+
   it('stops the batch at a file the worker cannot store, and ends the worker', async () => {
     const broken = { open: () => { throw new Error('quota'); } } as unknown as IDBFactory;
     const workers = fakeWorkers(broken);
