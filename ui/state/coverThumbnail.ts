@@ -41,10 +41,22 @@ function base64Of(bytes: Uint8Array): string {
   return btoa(binary);
 }
 
+let decodedPixels = 0;
+
+/**
+ * Pixels of every picture this thread has decoded for covers. The engine
+ * frees a decoded picture only when its thread ends, closed or not, so the
+ * import worker is replaced once this passes a budget.
+ */
+export function decodedCoverPixels(): number {
+  return decodedPixels;
+}
+
 /** A data URL of the 256 × 256 JPEG cover, or the fallback for a picture type we do not decode; rejects when decoding fails. */
 export async function makeCoverThumbnail(bytes: Uint8Array, mediaType: string): Promise<string> {
   if (!COVER_TYPES.includes(mediaType)) return FALLBACK_THUMB;
   const image = await createImageBitmap(new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mediaType }));
+  decodedPixels += image.width * image.height;
   try {
     const { x, y, side } = centredSquare(image.width, image.height);
     return await drawnToJpegDataUrl((context) => context.drawImage(image, x, y, side, side, 0, 0, COVER_SIDE_PX, COVER_SIDE_PX));

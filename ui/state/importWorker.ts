@@ -2,7 +2,7 @@
 // one at a time, off the page's thread. TagLib's WebAssembly memory grows to
 // the largest file it has read and never shrinks, so the page ends this
 // worker after every batch and after any file whose tags failed.
-import { makeCoverThumbnail } from './coverThumbnail';
+import { decodedCoverPixels, makeCoverThumbnail } from './coverThumbnail';
 import { heldDatabase } from './heldDatabase';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile, type FileImportDeps } from './localFileImport';
@@ -34,7 +34,7 @@ scope.onmessage = (event) => {
   const { file, lyrics, skipTags, tagLibModule } = event.data;
   if (tagLibModule) useCompiledTagLib(tagLibModule);
   importOneFile(deps, file, lyrics, skipTags).then(
-    ({ track, tagsFailed }) => scope.postMessage({ kind: 'stored', track, tagsFailed }),
+    ({ track, tagsFailed }) => scope.postMessage({ kind: 'stored', track, tagsFailed, coverPixels: decodedCoverPixels() }),
     (error: unknown) => scope.postMessage({ kind: 'failed', message: error instanceof Error ? `${error.name}: ${error.message}` : String(error) }),
   );
 };

@@ -1,6 +1,7 @@
 // The page's side of the import worker: hands it one file at a time and ends
-// it after a file whose tags failed and when the batch is over, so the memory
-// the tag reader took goes with it. A worker that dies on a file is replaced,
+// it after a file whose tags failed, once it has decoded a budget of cover
+// pixels, and when the batch is over, so the memory the tag reader and the
+// picture decoder took goes with it. A worker that dies on a file is replaced,
 // and the file is stored once more without its tags.
 import type { FileImporter } from './localAudioStoreIdb';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
@@ -15,6 +16,13 @@ export interface WorkerLike {
 }
 
 type Outcome = ImportAnswer | { kind: 'crashed' };
+
+/**
+ * Decoded picture pixels after which a worker is replaced: the engine frees
+ * decoded pictures only with their thread, so a long batch of large covers
+ * would otherwise hold them all (16 M pixels are 64 MiB as RGBA).
+ */
+export const COVER_PIXEL_BUDGET = 16 * 1024 * 1024;
 
 /**
  * `tagLibModule` gives TagLib's module compiled once for all workers; a
@@ -61,7 +69,7 @@ export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule:
         throw new Error('the import worker ended');
       }
       if (outcome.kind === 'failed') throw new Error(outcome.message);
-      if (outcome.tagsFailed) end();
+      if (outcome.tagsFailed || outcome.coverPixels >= COVER_PIXEL_BUDGET) end();
       return outcome.track;
     },
     close: end,

@@ -12,5 +12,5 @@ export interface ImportRequest {
 }
 
 export type ImportAnswer =
-  | { kind: 'stored'; track: Track; tagsFailed: boolean }
+  | { kind: 'stored'; track: Track; tagsFailed: boolean; /** Picture pixels this worker has decoded so far. */ coverPixels: number }
   | { kind: 'failed'; message: string };
