@@ -9,7 +9,6 @@ import { putStoredAudio, type StoredAudio } from './localAudioStoreIdb';
 import { replayGainFromFields, type ReplayGain } from './replayGain';
 import type { ReadTags, TagReader } from './tagReader';
 import { FALLBACK_THUMB, type Track } from './track';
-import { readWholeFile } from './wholeFile';
 
 export interface FileImportDeps {
   indexedDB: IDBFactory;
@@ -77,7 +76,7 @@ export async function describeFile(deps: Omit<FileImportDeps, 'indexedDB'>, file
  * holds more than one file.
  */
 export async function importOneFile(deps: FileImportDeps, file: File, lyrics?: string, skipTags = false): Promise<ImportedFile> {
-  const { track, replayGain, tagsFailed } = await describeFile(deps, file, await readWholeFile(file), skipTags);
+  const { track, replayGain, tagsFailed } = await describeFile(deps, file, await file.arrayBuffer(), skipTags);
   const record: StoredAudio = { track, file };
   if (lyrics !== undefined) record.lyrics = lyrics;
   if (replayGain) record.replayGain = replayGain;
