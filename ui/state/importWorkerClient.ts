@@ -20,9 +20,11 @@ type Outcome = ImportAnswer | { kind: 'crashed' };
 /**
  * Decoded picture pixels after which a worker is replaced: the engine frees
  * decoded pictures only with their thread, so a long batch of large covers
- * would otherwise hold them all (16 M pixels are 64 MiB as RGBA).
+ * would otherwise hold them all (64 M pixels are 256 MiB as RGBA). Every
+ * ended worker leaves some memory behind in the engine, so the budget is not
+ * smaller.
  */
-export const COVER_PIXEL_BUDGET = 16 * 1024 * 1024;
+export const COVER_PIXEL_BUDGET = 64 * 1024 * 1024;
 
 /**
  * `tagLibModule` gives TagLib's module compiled once for all workers; a
