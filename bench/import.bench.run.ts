@@ -177,7 +177,7 @@ it('imports a batch at the speed of the disk', async () => {
   const bigMiB = statSync(big).size / 1024 / 1024;
   console.log(
     `import of one ${bigMiB.toFixed(0)} MiB MP3 with a ${(coverBytes.length / 1024 / 1024).toFixed(1)} MiB cover: ${bigRun.ms.toFixed(0)} ms (longest frame ${bigRun.frameMs.toFixed(0)} ms); ` +
-      `its steps alone: read ${steps.read.toFixed(0)} ms (by arrayBuffer(); through its stream as the import reads: ${steps.readByStream.toFixed(0)} ms), SHA-256 ${steps.hash.toFixed(0)} ms, copy for the tag reader ${steps.copyToTagReader.toFixed(0)} ms, ` +
+      `its steps alone: read ${steps.read.toFixed(0)} ms (by arrayBuffer() as the import reads; through its stream instead: ${steps.readByStream.toFixed(0)} ms), SHA-256 ${steps.hash.toFixed(0)} ms, copy for the tag reader ${steps.copyToTagReader.toFixed(0)} ms, ` +
       `cover decode and encode ${coverMs.toFixed(0)} ms, IndexedDB write of the file ${steps.store.toFixed(0)} ms`,
   );
   await app.stop();
