@@ -70,6 +70,17 @@ export function treePssKiB(rootPid: number): number {
   });
 }
 
+/** PSS and its anonymous part in KiB of each process of the tree, by process name, e.g. "WebKitWebProces 250.1/180.3". */
+export function treePssByProcess(rootPid: number): string {
+  const parts: string[] = [];
+  sumOverTree(rootPid, (pid) => {
+    const name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+    parts.push(`${name} ${(rollupKiB(pid, 'Pss') / 1024).toFixed(1)}/${(rollupKiB(pid, 'Pss_Anon') / 1024).toFixed(1)}`);
+    return 0;
+  });
+  return parts.join(', ');
+}
+
 /** Clock ticks per second of /proc/PID/stat's times (USER_HZ, 100 on Linux). */
 const CLOCK_TICKS_PER_SECOND = 100;
 

@@ -6,7 +6,8 @@
 //    page (reading, hashing, decoding the cover, storing the file).
 // 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
 //    cover, a few with a broken tag, in two halves: the program's memory
-//    (PSS over its processes) before, after each half and once idle.
+//    (PSS over its processes) before, after each half and once idle, each
+//    process on its own, and the cover text the offline list must hold.
 import { execFileSync } from 'node:child_process';
 import { closeSync, openSync, readFileSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
@@ -14,7 +15,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
-import { longestFrameMs, openDownloads, recordFrames, settle, treePssKiB } from './appBench';
+import { longestFrameMs, openDownloads, recordFrames, settle, treePssByProcess, treePssKiB } from './appBench';
 
 const FILES = Number(process.env.KELO_BENCH_IMPORT_FILES ?? 200);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_IMPORT_SECONDS ?? 30);
@@ -131,6 +132,10 @@ it('imports a batch at the speed of the disk', async () => {
         const at = () => performance.now();
         const steps = {};
         let t = at(); const bytes = await file.arrayBuffer(); steps.read = at() - t;
+        t = at();
+        { const reader = file.stream().getReader(); const whole = new Uint8Array(file.size); let length = 0;
+          for (;;) { const { done, value } = await reader.read(); if (done) break; whole.set(value, length); length += value.byteLength; } }
+        steps.readByStream = at() - t;
         t = at(); await crypto.subtle.digest('SHA-256', bytes); steps.hash = at() - t;
         t = at(); const copy = new Uint8Array(bytes.byteLength); copy.set(new Uint8Array(bytes)); steps.copyToTagReader = at() - t;
         t = at();
@@ -172,7 +177,7 @@ it('imports a batch at the speed of the disk', async () => {
   const bigMiB = statSync(big).size / 1024 / 1024;
   console.log(
     `import of one ${bigMiB.toFixed(0)} MiB MP3 with a ${(coverBytes.length / 1024 / 1024).toFixed(1)} MiB cover: ${bigRun.ms.toFixed(0)} ms (longest frame ${bigRun.frameMs.toFixed(0)} ms); ` +
-      `its steps alone: read ${steps.read.toFixed(0)} ms, SHA-256 ${steps.hash.toFixed(0)} ms, copy for the tag reader ${steps.copyToTagReader.toFixed(0)} ms, ` +
+      `its steps alone: read ${steps.read.toFixed(0)} ms (by arrayBuffer() as the import reads; through its stream instead: ${steps.readByStream.toFixed(0)} ms), SHA-256 ${steps.hash.toFixed(0)} ms, copy for the tag reader ${steps.copyToTagReader.toFixed(0)} ms, ` +
       `cover decode and encode ${coverMs.toFixed(0)} ms, IndexedDB write of the file ${steps.store.toFixed(0)} ms`,
   );
   await app.stop();
@@ -193,19 +198,37 @@ it('holds its memory over a long mixed batch', async () => {
   await openDownloads(driver);
   await settle(5_000);
   const pssStart = treePssKiB(app.pid);
+  const byProcess = [`start: ${treePssByProcess(app.pid)}`];
   const half = Math.ceil(files.length / 2);
   const first = await importBatch(driver, files.slice(0, half));
   await settle(5_000);
   const pssHalf = treePssKiB(app.pid);
+  byProcess.push(`first half: ${treePssByProcess(app.pid)}`);
   const second = await importBatch(driver, files.slice(half));
   await settle(5_000);
   const pssAll = treePssKiB(app.pid);
+  byProcess.push(`second half: ${treePssByProcess(app.pid)}`);
   await settle(30_000);
   const pssIdle = treePssKiB(app.pid);
+  byProcess.push(`idle: ${treePssByProcess(app.pid)}`);
   const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
   console.log(
     `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
       `longest frame ${Math.max(first.frameMs, second.frameMs).toFixed(0)} ms), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
       `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
   );
+  console.log(`import memory by process (PSS/of it anonymous, MiB): ${byProcess.join('; ')}`);
+  // What the offline list itself must hold: every stored track with its cover as a data: address.
+  const listed = await driver.executeAsyncScript<{ tracks: number; coverChars: number }>(
+    `const done = arguments[0];
+     const open = indexedDB.open('kelo-library');
+     open.onsuccess = () => {
+       const read = open.result.transaction('audio').objectStore('audio').getAll();
+       read.onsuccess = () => {
+         open.result.close();
+         done({ tracks: read.result.length, coverChars: read.result.reduce((sum, r) => sum + r.track.thumb.length, 0) });
+       };
+     };`,
+  );
+  console.log(`import memory the list holds: ${listed.tracks} tracks with ${(listed.coverChars / 1024 / 1024).toFixed(1)} MiB of cover addresses (one copy, one byte a character)`);
 }, 1_800_000);

@@ -4,6 +4,7 @@
 // bench/soak.bench.sh; KELO_BENCH_SOAK_MINUTES sets the length (default 20),
 // KELO_BENCH_SOAK_SECONDS_PER_FILE the length of each file (default 8).
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
@@ -52,8 +53,16 @@ it('plays short files on repeat', async () => {
   const web = await waitUntil('the web process', async () => webProcessPid(app!.pid), 30_000);
 
   const titleNow = () => driver.executeScript<string | null>('return document.querySelector(".desktop-track .title")?.textContent ?? null');
+  const mapCount = () => {
+    try {
+      return readFileSync(`/proc/${web}/maps`, 'utf8').split('\n').length - 1;
+    } catch {
+      return 0;
+    }
+  };
   const start = Date.now();
   let baselineKiB = 0;
+  let baselineMaps = 0;
   let starts = 0;
   let lastTitle = await titleNow();
   const samples: string[] = [];
@@ -63,7 +72,10 @@ it('plays short files on repeat', async () => {
     if (title !== lastTitle) starts++;
     lastTitle = title;
     const elapsed = Date.now() - start;
-    if (baselineKiB === 0 && elapsed >= BASELINE_MS) baselineKiB = rollupKiB(web, 'Pss_Anon');
+    if (baselineKiB === 0 && elapsed >= BASELINE_MS) {
+      baselineKiB = rollupKiB(web, 'Pss_Anon');
+      baselineMaps = mapCount();
+    }
     if (samples.length < Math.floor(elapsed / SAMPLE_MS)) samples.push((rollupKiB(web, 'Pss_Anon') / 1024).toFixed(0));
   }
   const endKiB = rollupKiB(web, 'Pss_Anon');
@@ -71,6 +83,6 @@ it('plays short files on repeat', async () => {
   console.log(`soak samples (Pss_Anon of the web process, MiB, every ${SAMPLE_MS / 1000} s): ${samples.join(' ')}`);
   console.log(
     `soak of ${MINUTES} min, ${starts} track changes: web process Pss_Anon after ${BASELINE_MS / 60_000} min ${(baselineKiB / 1024).toFixed(1)} MiB, ` +
-      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}`,
+      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}`,
   );
 }, 3 * 60 * 60_000);

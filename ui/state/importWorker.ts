@@ -2,10 +2,11 @@
 // one at a time, off the page's thread. TagLib's WebAssembly memory grows to
 // the largest file it has read and never shrinks, so the page ends this
 // worker after every batch and after any file whose tags failed.
-import { makeCoverThumbnail } from './coverThumbnail';
+import { decodedCoverPixels, makeCoverThumbnail } from './coverThumbnail';
+import { heldDatabase } from './heldDatabase';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile, type FileImportDeps } from './localFileImport';
-import { readTagsWithTagLib } from './tagReader';
+import { readTagsWithTagLib, useCompiledTagLib } from './tagReader';
 
 // TagLib's glue views its memory through a resizable buffer where the engine
 // offers one, and then hands views of it to TextDecoder, which refuses them:
@@ -13,8 +14,12 @@ import { readTagsWithTagLib } from './tagReader';
 // memory's plain buffer. Only this worker's own global is changed.
 delete (WebAssembly.Memory.prototype as { toResizableBuffer?: unknown }).toResizableBuffer;
 
+// The worker lives for one batch at most; its connection ends with it.
+const database = heldDatabase(indexedDB);
+
 const deps: FileImportDeps = {
   indexedDB,
+  putRecord: (record) => database.put(record),
   readTags: readTagsWithTagLib,
   makeCover: makeCoverThumbnail,
   digest: (bytes) => crypto.subtle.digest('SHA-256', bytes),
@@ -26,9 +31,10 @@ const scope = self as unknown as {
 };
 
 scope.onmessage = (event) => {
-  const { file, lyrics, skipTags } = event.data;
+  const { file, lyrics, skipTags, tagLibModule } = event.data;
+  if (tagLibModule) useCompiledTagLib(tagLibModule);
   importOneFile(deps, file, lyrics, skipTags).then(
-    ({ track, tagsFailed }) => scope.postMessage({ kind: 'stored', track, tagsFailed }),
+    ({ track, tagsFailed }) => scope.postMessage({ kind: 'stored', track, tagsFailed, coverPixels: decodedCoverPixels() }),
     (error: unknown) => scope.postMessage({ kind: 'failed', message: error instanceof Error ? `${error.name}: ${error.message}` : String(error) }),
   );
 };

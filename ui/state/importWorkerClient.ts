@@ -1,6 +1,7 @@
 // The page's side of the import worker: hands it one file at a time and ends
-// it after a file whose tags failed and when the batch is over, so the memory
-// the tag reader took goes with it. A worker that dies on a file is replaced,
+// it after a file whose tags failed, once it has decoded a budget of cover
+// pixels, and when the batch is over, so the memory the tag reader and the
+// picture decoder took goes with it. A worker that dies on a file is replaced,
 // and the file is stored once more without its tags.
 import type { FileImporter } from './localAudioStoreIdb';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
@@ -16,7 +17,20 @@ export interface WorkerLike {
 
 type Outcome = ImportAnswer | { kind: 'crashed' };
 
-export function workerFileImporter(createWorker: () => WorkerLike): FileImporter {
+/**
+ * Decoded picture pixels after which a worker is replaced: the engine frees
+ * decoded pictures only with their thread, so a long batch of large covers
+ * would otherwise hold them all (64 M pixels are 256 MiB as RGBA). Every
+ * ended worker leaves some memory behind in the engine, so the budget is not
+ * smaller.
+ */
+export const COVER_PIXEL_BUDGET = 64 * 1024 * 1024;
+
+/**
+ * `tagLibModule` gives TagLib's module compiled once for all workers; a
+ * worker asked without it compiles its own.
+ */
+export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule: () => Promise<WebAssembly.Module | null> = async () => null): FileImporter {
   let worker: WorkerLike | null = null;
   const end = () => {
     worker?.terminate();
@@ -45,7 +59,8 @@ export function workerFileImporter(createWorker: () => WorkerLike): FileImporter
 
   return {
     async importFile(file: File, lyrics?: string): Promise<Track> {
-      const request: ImportRequest = lyrics === undefined ? { file, skipTags: false } : { file, lyrics, skipTags: false };
+      const module = await tagLibModule();
+      const request: ImportRequest = { file, skipTags: false, ...(lyrics === undefined ? {} : { lyrics }), ...(module ? { tagLibModule: module } : {}) };
       let outcome = await ask(request);
       if (outcome.kind === 'crashed') {
         end();
@@ -56,7 +71,7 @@ export function workerFileImporter(createWorker: () => WorkerLike): FileImporter
         throw new Error('the import worker ended');
       }
       if (outcome.kind === 'failed') throw new Error(outcome.message);
-      if (outcome.tagsFailed) end();
+      if (outcome.tagsFailed || outcome.coverPixels >= COVER_PIXEL_BUDGET) end();
       return outcome.track;
     },
     close: end,

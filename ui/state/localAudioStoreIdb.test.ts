@@ -4,7 +4,7 @@
 // the real IndexedDB are the browser tests' part.
 import { IDBFactory, IDBKeyRange } from 'fake-indexeddb';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { workerFileImporter, type WorkerLike } from './importWorkerClient';
+import { COVER_PIXEL_BUDGET, workerFileImporter, type WorkerLike } from './importWorkerClient';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile } from './localFileImport';
 import { createLocalAudioStore, FIRST_PART_ROWS, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
@@ -152,6 +152,8 @@ describe('the import worker from the page', () => {
     const started: { terminated: boolean; requests: ImportRequest[] }[] = [];
     const create = (): WorkerLike => {
       const log = { terminated: false, requests: [] as ImportRequest[] };
+      // A file whose text starts with "big" has a picture of a quarter of the budget.
+      let coverPixels = 0;
       started.push(log);
       const worker: WorkerLike = {
         onmessage: null,
@@ -172,7 +174,10 @@ describe('the import worker from the page', () => {
               },
             };
             const answer: ImportAnswer = await importOneFile(deps, request.file, request.lyrics, request.skipTags).then(
-              ({ track, tagsFailed }) => ({ kind: 'stored', track, tagsFailed }),
+              ({ track, tagsFailed }) => {
+                if (text.startsWith('big')) coverPixels += COVER_PIXEL_BUDGET / 4;
+                return { kind: 'stored', track, tagsFailed, coverPixels };
+              },
               (error: Error) => ({ kind: 'failed', message: error.message }),
             );
             worker.onmessage?.(new MessageEvent('message', { data: answer }));
@@ -197,6 +202,32 @@ describe('the import worker from the page', () => {
     ]);
     expect(workers.started.every((w) => w.terminated)).toBe(true);
     expect((await local.listLocalTracks()).map((t) => t.title).sort()).toEqual(['Tag drei', 'Tag eins', 'Tag zwei', 'b', 'd']);
+  });
+
+  it('replaces the worker once it has decoded its budget of cover pixels', async () => {
+    const indexedDB = new IDBFactory();
+    const workers = fakeWorkers(indexedDB);
+    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create) });
+    const names = ['big1', 'big2', 'small1', 'big3', 'big4', 'big5', 'small2'];
+    const stored = await local.importAudioFiles(names.map((text) => file(`${text}.mp3`, text)));
+    expect(stored.map((t) => t.title)).toEqual(names.map((text) => `Tag ${text}`));
+    expect(workers.started.map((w) => w.requests.map((r) => r.file.name))).toEqual([
+      ['big1.mp3', 'big2.mp3', 'small1.mp3', 'big3.mp3', 'big4.mp3'],
+      ['big5.mp3', 'small2.mp3'],
+    ]);
+    expect(workers.started.every((w) => w.terminated)).toBe(true);
+  });
+
+  it('hands every worker the module compiled once, and asks without one where it could not be compiled', async () => {
+    const indexedDB = new IDBFactory();
+    const workers = fakeWorkers(indexedDB);
+    const compiled = {} as WebAssembly.Module;
+    let module: WebAssembly.Module | null = compiled;
+    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create, async () => module) });
+    await local.importAudioFiles([file('a.mp3', 'eins'), file('B - b.mp3', 'broken1'), file('c.mp3', 'zwei')]);
+    module = null;
+    await local.importAudioFiles([file('d.mp3', 'drei')]);
+    expect(workers.started.map((w) => w.requests.map((r) => r.tagLibModule))).toEqual([[compiled, compiled], [compiled], [undefined]]);
   });
 
   it('stops the batch at a file the worker cannot store, and ends the worker', async () => {

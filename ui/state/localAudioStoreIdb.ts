@@ -83,9 +83,14 @@ async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Pr
   }
 }
 
+/** Stores the record in an open database, replacing one of the same id. */
+export function putStoredAudioIn(db: IDBDatabase, record: StoredAudio): Promise<IDBValidKey> {
+  return inTransaction(db, 'readwrite', (store) => store.put(record));
+}
+
 /** Stores the record, replacing one of the same id. */
 export function putStoredAudio(factory: IDBFactory, record: StoredAudio): Promise<IDBValidKey> {
-  return withDatabase(factory, (db) => inTransaction(db, 'readwrite', (store) => store.put(record)));
+  return withDatabase(factory, (db) => putStoredAudioIn(db, record));
 }
 
 /**

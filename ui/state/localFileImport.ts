@@ -15,6 +15,8 @@ export interface FileImportDeps {
   readTags: TagReader;
   makeCover: (bytes: Uint8Array, mediaType: string) => Promise<string>;
   digest: (bytes: ArrayBuffer) => Promise<ArrayBuffer>;
+  /** Where the record goes; a put of its own on `indexedDB` when not given. */
+  putRecord?: (record: StoredAudio) => Promise<unknown>;
 }
 
 export interface ImportedFile {
@@ -78,6 +80,6 @@ export async function importOneFile(deps: FileImportDeps, file: File, lyrics?: s
   const record: StoredAudio = { track, file };
   if (lyrics !== undefined) record.lyrics = lyrics;
   if (replayGain) record.replayGain = replayGain;
-  await putStoredAudio(deps.indexedDB, record);
+  await (deps.putRecord ? deps.putRecord(record) : putStoredAudio(deps.indexedDB, record));
   return { track, tagsFailed };
 }

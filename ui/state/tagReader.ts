@@ -18,9 +18,37 @@ export interface ReadTags extends FileTags {
 export type TagReader = (bytes: Uint8Array) => Promise<ReadTags>;
 
 let tagLib: Promise<TagLib> | null = null;
+let givenModule: WebAssembly.Module | null = null;
+
+/** TagLib's module compiled elsewhere (the page), used instead of compiling it here when TagLib is first loaded. */
+export function useCompiledTagLib(module: WebAssembly.Module): void {
+  givenModule ??= module;
+}
+
+/**
+ * TagLib's loader compiles its module itself and offers no hook for a
+ * compiled one, so while it loads, instantiating from its bytes or its
+ * address instantiates the given module instead. Only this thread's
+ * global is touched, and only for the load.
+ */
+async function initializeWith(module: WebAssembly.Module | null, initialize: () => Promise<TagLib>): Promise<TagLib> {
+  if (!module) return initialize();
+  const wasm = WebAssembly as { instantiate: unknown; instantiateStreaming: unknown };
+  const { instantiate, instantiateStreaming } = wasm;
+  const fromModule = async (imports?: WebAssembly.Imports) => ({ module, instance: await WebAssembly.instantiate(module, imports) });
+  wasm.instantiateStreaming = (_source: unknown, imports?: WebAssembly.Imports) => fromModule(imports);
+  wasm.instantiate = (source: unknown, imports?: WebAssembly.Imports) =>
+    source instanceof WebAssembly.Module ? (instantiate as typeof WebAssembly.instantiate)(source, imports) : fromModule(imports);
+  try {
+    return await initialize();
+  } finally {
+    wasm.instantiate = instantiate;
+    wasm.instantiateStreaming = instantiateStreaming;
+  }
+}
 
 function loadTagLib(): Promise<TagLib> {
-  tagLib ??= import('taglib-wasm').then(({ TagLib }) => TagLib.initialize({ forceWasmType: 'emscripten' }));
+  tagLib ??= import('taglib-wasm').then(({ TagLib }) => initializeWith(givenModule, () => TagLib.initialize({ forceWasmType: 'emscripten' })));
   // A failed set-up is tried again on the next file instead of for good.
   tagLib.catch(() => (tagLib = null));
   return tagLib;

@@ -44,7 +44,8 @@ describe('imported files in the real window', () => {
       );
       const notification = await waitUntil('the notification', () => desktop.notifications()[before], 10_000);
       expect(notification).toMatchObject({ summary: 'KELO DEVED', body: '1 Musikdatei(en) offline verfügbar' });
-      expect(await rowTitles(driver)).toEqual(['Probeton']);
+      // The status comes first; the list is read again after it.
+      await waitUntil('the stored row', async () => ((await rowTitles(driver)).join() === 'Probeton' ? true : undefined), 30_000);
 
       await driver.findElement(By.css('main.content .track-list .row .title')).click();
       await waitUntil(

@@ -111,6 +111,7 @@ describe('importing files on the downloads page', () => {
       page,
       [
         chosen('Falscher Name.mp3', 'tagged.mp3', 'audio/mpeg'),
+        chosen('clear.mp3', 'clear.mp3', 'audio/mpeg'),
         chosen('cover.m4a', 'cover.m4a', 'audio/mp4'),
         chosen('picture.flac', 'picture.flac', 'audio/flac'),
         chosen('voice.opus', 'voice.opus', 'audio/ogg'),
@@ -129,9 +130,9 @@ describe('importing files on the downloads page', () => {
         lyricsFile('Wellen.lrc', '[00:00.50]Wellen über dem Meer\n'),
         lyricsFile('Niemand.lrc', '[00:01.00]ohne Partner\n'),
       ],
-      '14 Datei(en) importiert.',
+      '15 Datei(en) importiert.',
     );
-    expect(notified).toEqual([{ count: 14 }]);
+    expect(notified).toEqual([{ count: 15 }]);
     // Set up on the first import (again in each fresh worker), never at start.
     expect(wasmRequests.length).toBeGreaterThan(0);
     expect(await chooser(page).inputValue()).toBe('');
@@ -140,6 +141,7 @@ describe('importing files on the downloads page', () => {
     const byName = new Map(records.map((r) => [r.fileName, r.track]));
     const expected: [string, string, Partial<Track>, 'cover' | 'fallback'][] = [
       ['Falscher Name.mp3', 'tagged.mp3', { title: 'Sonnenlied', artist: 'Die Testband', album: 'Probealbum', video: false }, 'cover'],
+      ['clear.mp3', 'clear.mp3', { title: 'Durchsichtig', video: false }, 'cover'],
       ['cover.m4a', 'cover.m4a', { title: 'M4A Titel', artist: 'M4A Band', video: false }, 'cover'],
       ['picture.flac', 'picture.flac', { title: 'FLAC Titel', artist: 'FLAC Band', video: false }, 'cover'],
       // TagLib reads no picture from Opus files; this one has none anyway.
@@ -180,6 +182,10 @@ describe('importing files on the downloads page', () => {
     const probe = await coverProbe(page, byName.get('Falscher Name.mp3')!.thumb);
     expect({ width: probe.width, height: probe.height }).toEqual({ width: 256, height: 256 });
     for (const [r, g, b] of probe.colours) expect(r < 40 && g > 200 && b < 40, `${[r, g, b]}`).toBe(true);
+
+    // A transparent cover made right after the green one comes out black, as on a canvas of its own.
+    const clear = await coverProbe(page, byName.get('clear.mp3')!.thumb);
+    for (const [r, g, b] of clear.colours) expect(r < 30 && g < 30 && b < 30, `${[r, g, b]}`).toBe(true);
 
     // The list follows the store's key order.
     const inKeyOrder = [...records].sort((a, b) => (a.track.id < b.track.id ? -1 : 1)).map((r) => r.track.title);

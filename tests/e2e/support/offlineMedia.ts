@@ -57,11 +57,14 @@ export function makeOfflineMedia(dir: string): OfflineMedia {
   ffmpeg(['-f', 'lavfi', '-i', 'color=red:s=50x200,format=rgb24', '-f', 'lavfi', '-i', 'color=lime:s=200x200', '-f', 'lavfi', '-i', 'color=blue:s=50x200', '-filter_complex', '[0][1][2]hstack=3', '-frames:v', '1', at('stripes.png')]);
   ffmpeg(['-f', 'lavfi', '-i', 'color=yellow:s=64x64', '-frames:v', '1', at('yellow.jpg')]);
   ffmpeg(['-f', 'lavfi', '-i', 'color=yellow:s=64x64', '-frames:v', '1', at('yellow.gif')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'color=black@0.0:s=64x64,format=rgba', '-frames:v', '1', at('clear.png')]);
   const mp3 = ['-c:a', 'libmp3lame', '-id3v2_version', '3'];
   withCover(at('tagged.mp3'), at('stripes.png'), [...mp3, '-metadata', 'title=Sonnenlied', '-metadata', 'artist=Die Testband', '-metadata', 'album=Probealbum']);
   withCover(at('cover.m4a'), at('yellow.jpg'), ['-c:a', 'aac', '-metadata', 'title=M4A Titel', '-metadata', 'artist=M4A Band']);
   withCover(at('picture.flac'), at('yellow.jpg'), ['-c:a', 'flac', '-metadata', 'title=FLAC Titel', '-metadata', 'artist=FLAC Band']);
   withCover(at('gifcover.mp3'), at('yellow.gif'), [...mp3, '-metadata', 'title=Gif Titel']);
+  // A cover that is transparent throughout.
+  withCover(at('clear.mp3'), at('clear.png'), [...mp3, '-metadata', 'title=Durchsichtig']);
   ffmpeg([...TONE, '-c:a', 'libopus', '-metadata', 'title=Opus Titel', '-metadata', 'artist=Opus Band', at('voice.opus')]);
   // The yellow square as the picture comment, and an R128 gain of -4.5 dB (0.5 dB as ReplayGain).
   ffmpeg([...TONE, '-c:a', 'libopus', '-metadata', 'title=Opus Cover', '-metadata', 'R128_TRACK_GAIN=-1152', '-metadata', `METADATA_BLOCK_PICTURE=${pictureComment(readFileSync(at('yellow.jpg')), 64, 64)}`, at('cover.opus')]);
