@@ -1,6 +1,10 @@
 import { useEffect, useState, type Dispatch, type SetStateAction } from 'react';
+import { FIRST_FRAME_VALUES } from './firstFrameVariant';
 import { persistentWriterFor, readPersistentValue } from './persistentValue';
+import { useHydrating } from './useHydrating';
 import { browserLocalStorage } from './webStorage';
+
+const FRAME_KEYS = new Set(FIRST_FRAME_VALUES.map(({ key }) => key));
 
 /**
  * React state bound to one key of the key/value store: read once when the
@@ -8,6 +12,11 @@ import { browserLocalStorage } from './webStorage';
  * text is replaced by the default's JSON) and after every change. `usable`,
  * when given, turns a stored value of the wrong shape into one the owner can
  * work with.
+ *
+ * While the page takes over the starting frame built into index.html, the
+ * value reads as on a first start (the default), except the layout flags the
+ * build renders a frame for each way: that render must match the built HTML.
+ * The stored value shows in the render right after.
  */
 export function usePersistentValue<T>(
   key: string,
@@ -19,8 +28,10 @@ export function usePersistentValue<T>(
     const stored = readPersistentValue<unknown>(storage, key, defaultValue);
     return usable ? usable(stored) : (stored as T);
   });
+  const hydrating = useHydrating();
   useEffect(() => {
     persistentWriterFor(storage).write(key, value);
   }, [storage, key, value]);
+  if (hydrating && !FRAME_KEYS.has(key)) return [usable ? usable(defaultValue) : defaultValue, setValue];
   return [value, setValue];
 }
