@@ -15,7 +15,11 @@ import { appSessionPerFile } from './support/session';
 
 const session = appSessionPerFile();
 
-const SETTLED = 'return [...document.images].every((image) => image.complete) && document.fonts.status === "loaded"';
+// Offline, every picture in view ends as a drawn placeholder: the live page
+// first tries each picture's own address, which fails.
+const SETTLED = `return document.fonts.status === 'loaded' && [...document.images]
+  .filter((image) => image.getBoundingClientRect().top < innerHeight)
+  .every((image) => image.complete && image.naturalWidth > 0 && new URL(image.src).pathname === '/favicon.svg');`;
 
 async function waitFor(driver: WebDriver, what: string, script: string): Promise<void> {
   await waitUntil(what, async () => ((await driver.executeScript<boolean>(script).catch(() => false)) ? true : undefined), 60_000);
@@ -23,6 +27,10 @@ async function waitFor(driver: WebDriver, what: string, script: string): Promise
 
 async function screenshot(driver: WebDriver): Promise<Buffer> {
   await waitFor(driver, 'every picture settled', SETTLED);
+  // Decoded and drawn: two frames after every picture has decoded.
+  await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+    Promise.all([...document.images].map((image) => image.decode().catch(() => {}))).then(() =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
   return Buffer.from(await driver.takeScreenshot(), 'base64');
 }
 
