@@ -6,7 +6,9 @@
 import { act } from '@testing-library/react';
 import { hydrateRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { sessionText } from '../player/playbackSession';
 import { allFirstFrameVariants, FIRST_FRAME_VALUES } from '../state/firstFrameVariant';
+import { PLAYBACK_SESSION_KEY } from '../state/storageKeys';
 import { renderFirstFrame } from '../firstFrame';
 import { App } from './App';
 
@@ -42,6 +44,7 @@ const RETURNING_USER: Record<string, string> = {
   region: JSON.stringify('AT'),
   keloEvenLoudness: 'true',
   keloLocalVideoVisible: 'false',
+  [PLAYBACK_SESSION_KEY]: sessionText({ queue: [track], index: 0, positionSeconds: 42, durationSeconds: 200, shuffle: true, repeat: 'all', volume: 0.5 }),
 };
 
 describe('taking over the built starting frame', () => {
@@ -49,7 +52,9 @@ describe('taking over the built starting frame', () => {
     for (const [key, text] of Object.entries(stored)) localStorage.setItem(key, text);
     container.innerHTML = renderFirstFrame();
     const builtApp = container.querySelector('.app');
-    const builtClasses = builtApp?.className;
+    const layoutOf = (element: Element | null | undefined) =>
+      [...(element?.classList ?? [])].filter((name) => name === 'queue-open' || name === 'rail-pinned');
+    const builtLayout = layoutOf(builtApp);
     expect(container.innerHTML).not.toContain('Nachtzug');
     expect([...container.querySelectorAll('img')].every((image) => image.getAttribute('src') === '/favicon.svg')).toBe(true);
 
@@ -61,10 +66,12 @@ describe('taking over the built starting frame', () => {
     expect(problems).toEqual([]);
     // The same element, not a replacement, with the layout it was built with.
     expect(container.querySelector('.app')).toBe(builtApp);
-    expect(builtApp?.className).toBe(builtClasses);
+    expect(layoutOf(builtApp)).toEqual(builtLayout);
     // Stored content follows at once, and nothing stored was overwritten with a default.
     expect(container.textContent).toContain('Nachtzug nach Süden');
     expect(container.querySelector('.rail-playlists')?.textContent).toContain('Frühstück');
+    // The restored queue: the player bar no longer waits for music.
+    expect(container.textContent).not.toContain('Bereit für Musik');
     for (const [key, text] of Object.entries(RETURNING_USER)) expect(localStorage.getItem(key)).toBe(text);
   });
 });
