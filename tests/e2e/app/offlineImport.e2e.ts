@@ -44,6 +44,8 @@ describe('imported files in the real window', () => {
       );
       const notification = await waitUntil('the notification', () => desktop.notifications()[before], 10_000);
       expect(notification).toMatchObject({ summary: 'KELO DEVED', body: '1 Musikdatei(en) offline verfügbar' });
+      // The list shows the new row a moment after the status, on a busy machine later.
+      await waitUntil('the imported row', async () => ((await rowTitles(driver)).length > 0 ? true : undefined), 30_000);
       expect(await rowTitles(driver)).toEqual(['Probeton']);
 
       await driver.findElement(By.css('main.content .track-list .row .title')).click();
