@@ -112,6 +112,9 @@ export class PlayerEngine implements PlayerOperations {
   private state: PlayerState = INITIAL_STATE;
   private controls: PlayerControls;
   private progress: PlayerProgress = { time: 0, duration: 0 };
+  /** The player as on a first start, before any restored session: what the starting frame shows. */
+  private readonly firstStartControls: PlayerControls;
+  private readonly firstStartProgress: PlayerProgress = this.progress;
   private readonly controlListeners = new Set<Listener>();
   private readonly progressListeners = new Set<Listener>();
 
@@ -151,6 +154,7 @@ export class PlayerEngine implements PlayerOperations {
     this.canRouteOutput = outputRoutingAvailable();
     this.loudness = deps.loudness ?? new LoudnessGraph();
     this.controls = this.buildControls();
+    this.firstStartControls = this.controls;
   }
 
   setCallbacks(callbacks: PlayerCallbacks): void {
@@ -162,6 +166,8 @@ export class PlayerEngine implements PlayerOperations {
   getState = (): PlayerState => this.state;
   getControls = (): PlayerControls => this.controls;
   getProgress = (): PlayerProgress => this.progress;
+  getFirstStartControls = (): PlayerControls => this.firstStartControls;
+  getFirstStartProgress = (): PlayerProgress => this.firstStartProgress;
 
   subscribeControls = (listener: Listener): (() => void) => {
     this.controlListeners.add(listener);

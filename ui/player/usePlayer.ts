@@ -1,5 +1,8 @@
 // How views read the player. Two subscriptions, so that the position, which
 // changes several times a second, re-renders only the few places showing it.
+// While the page takes over the starting frame built into index.html, both
+// read as on a first start (see useHydrating); the restored queue shows in
+// the render right after.
 import { createContext, useContext, useSyncExternalStore } from 'react';
 import type { PlayerEngine } from './playerEngine';
 import { PROVIDER_MISSING } from './playerMessages';
@@ -16,13 +19,13 @@ function useEngine(): PlayerEngine {
 /** Every member of the player except `time` and `duration` (see usePlayerProgress). */
 export function usePlayer(): PlayerControls {
   const engine = useEngine();
-  return useSyncExternalStore(engine.subscribeControls, engine.getControls, engine.getControls);
+  return useSyncExternalStore(engine.subscribeControls, engine.getControls, engine.getFirstStartControls);
 }
 
 /** `time` and `duration` of the current track. */
 export function usePlayerProgress(): PlayerProgress {
   const engine = useEngine();
-  return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getProgress);
+  return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getFirstStartProgress);
 }
 
 /**
@@ -33,7 +36,8 @@ export function usePlayerProgress(): PlayerProgress {
 export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T): T {
   const engine = useEngine();
   const read = () => select(engine.getProgress());
-  return useSyncExternalStore(engine.subscribeProgress, read, read);
+  const readFirstStart = () => select(engine.getFirstStartProgress());
+  return useSyncExternalStore(engine.subscribeProgress, read, readFirstStart);
 }
 
 /** Reads the exact position when asked (in an event handler), without re-rendering on its changes. */

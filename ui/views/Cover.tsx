@@ -1,9 +1,13 @@
 // Every cover, thumbnail and artist picture of the UI. A picture that cannot
 // load (no connection, a removed thumbnail, a broken file) shows the
 // program's own placeholder, or nothing where the surface has a background of
-// its own, never the webview's sign for a broken image.
+// its own, never the webview's sign for a broken image. The starting frame
+// built into index.html shows every picture as it looks when it fails: a
+// picture that failed before the page script ran would keep that sign, since
+// nothing heard its error.
 import { useState } from 'react';
 import { FALLBACK_THUMB } from '../state/track';
+import { useHydrating } from '../state/useHydrating';
 
 export interface CoverProps {
   src: string | undefined;
@@ -17,8 +21,9 @@ export interface CoverProps {
 export function Cover({ src, className, loading, fetchPriority, whenFailed = 'placeholder' }: CoverProps) {
   // The address that failed; another address is tried again.
   const [failed, setFailed] = useState<string | null>(null);
+  const hydrating = useHydrating();
   const wanted = src || FALLBACK_THUMB;
-  const broken = wanted === failed;
+  const broken = hydrating || wanted === failed;
   if (broken && whenFailed === 'hide') return null;
   const shown = broken ? FALLBACK_THUMB : wanted;
   return (

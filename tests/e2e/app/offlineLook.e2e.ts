@@ -55,7 +55,8 @@ describe('the window without a connection', () => {
           driver,
           'return [...document.images].map((i) => ({ src: i.currentSrc, drawn: i.naturalWidth > 0, complete: i.complete }))',
         );
-        return found.every((picture) => picture.complete) ? found : undefined;
+        // A failed picture reads as complete a moment before its placeholder replaces it.
+        return found.every((picture) => picture.complete && picture.drawn) ? found : undefined;
       },
       15_000,
     );

@@ -5,6 +5,7 @@ import { useEffect, useState } from 'react';
 import { IconChartBar, IconClock, IconHeart, IconList, IconPlayerPlayFilled, IconSearch, IconSettings } from '@tabler/icons-react';
 import { usePlayer } from '../../player/PlayerProvider';
 import type { Library } from '../../state/LibraryProvider';
+import { useHydrating } from '../../state/useHydrating';
 import type { Track } from '../../state/track';
 import { TrackList } from '../library/TrackList';
 import { AppMark } from '../shell/AppMark';
@@ -84,6 +85,8 @@ function useRecommendationAnswer(catalog: PageCatalog, seed: string | undefined)
 
 export function HomeView({ lib, go, catalog = livePageCatalog }: HomeViewProps) {
   const { playList } = usePlayer();
+  // The key is stored data: the starting frame shows the tiles of a first start.
+  const withCharts = !useHydrating() && catalog.hasDataApiKey();
   const history = playableHistory(lib.recent);
   const feature = featureTrack(history);
   const seed = seedArtist(lib.recent, lib.favs);
@@ -139,7 +142,7 @@ export function HomeView({ lib, go, catalog = livePageCatalog }: HomeViewProps) 
       </section>
 
       <section className="tiles home-shortcuts" role="group" aria-label="Deine Bibliothek">
-        {homeShortcuts(catalog.hasDataApiKey()).map((shortcut) => (
+        {homeShortcuts(withCharts).map((shortcut) => (
           <ShortcutTile key={shortcut.caption} shortcut={shortcut} go={go} />
         ))}
       </section>

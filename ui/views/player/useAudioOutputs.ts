@@ -33,8 +33,9 @@ const noSubscription = () => () => {};
 /** The shell's outputs and choice, or null while there is nothing to choose. */
 export function useAudioOutputs(): { state: AudioOutputState | null; chooseOutput: (name: string) => Promise<void> } {
   const outputs = startAudioOutputs();
-  // The same snapshot serves the starting frame rendered at build time.
+  // The starting frame built into index.html shows no outputs; the shell's
+  // answer shows in the render after the page has taken it over.
   const snapshot = outputs?.state ?? noOutputs;
-  const state = useSyncExternalStore(outputs?.subscribe ?? noSubscription, snapshot, snapshot);
+  const state = useSyncExternalStore(outputs?.subscribe ?? noSubscription, snapshot, noOutputs);
   return { state, chooseOutput: (name) => outputs?.chooseOutput(name) ?? Promise.reject(new Error('no shell')) };
 }

@@ -11,6 +11,7 @@ import { repoRoot, type Desktop, type TrayRegistration } from './desktop';
 import { startProcess, waitUntil, type Exit, type Started } from './processes';
 import { clickTrayItem } from './tray';
 import { windowState, windowsOf, type WindowState } from './x11';
+import { LIVE_PAGE_SCRIPT } from '../../support/livePage';
 
 export const appBinary = path.join(repoRoot, 'build-test/kelo-deved');
 export const MAIN_TITLE = 'KELO DEVED';
@@ -179,20 +180,15 @@ export async function launchApp(desktop: Desktop, options: AppOptions = {}): Pro
         .usingServer(`http://127.0.0.1:${driverPort}`)
         .withCapabilities({ browserName: 'kelo-deved' })
         .build();
-      // Tests drive the page once it has rendered, not while its script is
-      // still starting. A page without the root (the shell's own message
+      // Tests drive the page once React has committed it, not the starting
+      // frame drawn before. A page without the root (the shell's own message
       // about a held port) has nothing to wait for.
       const attached = driver;
       await waitUntil(
         'the live page',
         async () =>
           (await attached
-            .executeScript<boolean>(
-              `const root = document.getElementById('root');
-               if (!root) return document.readyState === 'complete';
-               const app = root.querySelector('.app');
-               return app !== null && Object.keys(app).some((key) => key.startsWith('__reactFiber'));`,
-            )
+            .executeScript<boolean>(LIVE_PAGE_SCRIPT)
             .catch(() => false))
             ? true
             : undefined,

@@ -1,0 +1,22 @@
+// When the program's page is live: React has committed its tree into the
+// root. The starting frame built into index.html shows the same elements
+// before that, drawn but without handlers; while React is still adopting
+// them they already carry its keys, so those keys alone do not tell. The
+// root's committed tree does: empty until the first commit.
+
+/** A function body for WebDriver's executeScript: true once the page is live (or is not the program's page). */
+export const LIVE_PAGE_SCRIPT = `const root = document.getElementById('root');
+  if (!root) return document.readyState === 'complete';
+  const key = Object.keys(root).find((name) => name.startsWith('__reactContainer'));
+  if (key === undefined) return false;
+  return root[key].stateNode.current.child !== null && root.querySelector('.app') !== null;`;
+
+/** The same test as a function to run in a page (Playwright's waitForFunction). */
+export function pageIsLive(): boolean {
+  const root = document.getElementById('root');
+  if (!root) return document.readyState === 'complete';
+  const key = Object.keys(root).find((name) => name.startsWith('__reactContainer'));
+  if (key === undefined) return false;
+  const fiber = (root as unknown as Record<string, { stateNode: { current: { child: unknown } } }>)[key];
+  return fiber.stateNode.current.child !== null && root.querySelector('.app') !== null;
+}
