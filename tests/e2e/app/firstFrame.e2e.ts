@@ -16,10 +16,12 @@ import { appSessionPerFile } from './support/session';
 const session = appSessionPerFile();
 
 // Offline, every picture in view ends as a drawn placeholder: the live page
-// first tries each picture's own address, which fails.
+// first tries each picture's own address, which fails. The entry motion has
+// ended too, so both pictures are taken at rest.
 const SETTLED = `return document.fonts.status === 'loaded' && [...document.images]
   .filter((image) => image.getBoundingClientRect().top < innerHeight)
-  .every((image) => image.complete && image.naturalWidth > 0 && new URL(image.src).pathname === '/favicon.svg');`;
+  .every((image) => image.complete && image.naturalWidth > 0 && new URL(image.src).pathname === '/favicon.svg') &&
+  document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().iterations === Infinity);`;
 
 async function waitFor(driver: WebDriver, what: string, script: string): Promise<void> {
   await waitUntil(what, async () => ((await driver.executeScript<boolean>(script).catch(() => false)) ? true : undefined), 60_000);

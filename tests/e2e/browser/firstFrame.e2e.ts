@@ -63,9 +63,14 @@ async function openWithStorage(context: BrowserContext, stored: Record<string, s
   return { page, problems, releaseScript };
 }
 
-/** Both pages with every picture settled (loaded or failed) and the fonts in. */
+/** Both pages with every picture settled (loaded or failed), the fonts in and the entry motion ended. */
 async function settledShot(page: Page): Promise<Buffer> {
-  await page.waitForFunction(() => [...document.images].every((image) => image.complete) && document.fonts.status === 'loaded');
+  await page.waitForFunction(
+    () =>
+      [...document.images].every((image) => image.complete) &&
+      document.fonts.status === 'loaded' &&
+      document.getAnimations().every((animation) => animation.playState !== 'running' || animation.effect?.getComputedTiming().iterations === Infinity),
+  );
   return page.screenshot();
 }
 
