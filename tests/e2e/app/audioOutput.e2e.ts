@@ -68,6 +68,8 @@ describe('choice of audio output in the real window', () => {
 
       const button = await waitUntil('the output button', () => driver.findElement(By.xpath('//footer[contains(@class,"desktop-player")]//button[text()="Ausgabe"]')), 15_000);
       expect(await button.getAttribute('title')).toBe('Audioausgabe auswählen');
+      // Next to the output button the volume slider keeps its width, not just its knob.
+      expect(await driver.executeScript<number>('return document.querySelector(".desktop-extra .volume").getBoundingClientRect().width')).toBe(90);
       await button.click();
       const items = await driver.findElements(By.css('.output-menu [role="menuitemradio"]'));
       expect(await Promise.all(items.map((item) => item.getText()))).toEqual(['Lautsprecher', 'Kopfhörer USB']);
