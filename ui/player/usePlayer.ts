@@ -1,6 +1,6 @@
 // How views read the player. Two subscriptions, so that the position, which
 // changes several times a second, re-renders only the few places showing it.
-import { createContext, useContext, useSyncExternalStore } from 'react';
+import { createContext, useCallback, useContext, useSyncExternalStore } from 'react';
 import type { PlayerEngine } from './playerEngine';
 import { PROVIDER_MISSING } from './playerMessages';
 import type { PlayerControls, PlayerProgress } from './playerTypes';
@@ -25,15 +25,33 @@ export function usePlayerProgress(): PlayerProgress {
   return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getProgress);
 }
 
+/** When a reader hears of a change: e.g. with the next frame of a view's own timer, so that both are drawn together. */
+export interface ChangeTiming {
+  withNextFrame(change: () => void): void;
+  cancel(change: () => void): void;
+}
+
 /**
  * One value derived from the position, such as the active lyric line: the
  * reader re-renders only when that value changes, not on every tick. The
- * selector must return a primitive or a value that stays identical.
+ * selector must return a primitive or a value that stays identical. With a
+ * `timing`, the re-render waits for it.
  */
-export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T): T {
+export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T, timing?: ChangeTiming): T {
   const engine = useEngine();
   const read = () => select(engine.getProgress());
-  return useSyncExternalStore(engine.subscribeProgress, read, read);
+  const subscribe = useCallback(
+    (listener: () => void) => {
+      if (!timing) return engine.subscribeProgress(listener);
+      const unsubscribe = engine.subscribeProgress(() => timing.withNextFrame(listener));
+      return () => {
+        unsubscribe();
+        timing.cancel(listener);
+      };
+    },
+    [engine, timing],
+  );
+  return useSyncExternalStore(subscribe, read, read);
 }
 
 /** Reads the exact position when asked (in an event handler), without re-rendering on its changes. */
