@@ -5,7 +5,7 @@
 // several milliseconds of processor time, however small its change.
 
 /** Time between two drawings of the meter: smooth enough to read as motion, rare enough to cost little. */
-export const BAR_FRAME_MS = 200;
+export const BAR_FRAME_MS = 250;
 
 export interface FrameClock {
   /** Calls `draw` now and every frame after until the returned function is called; a later run replaces an earlier one. */
