@@ -3,7 +3,7 @@
 // While the page takes over the starting frame built into index.html, both
 // read as on a first start (see useHydrating); the restored queue shows in
 // the render right after.
-import { createContext, useContext, useSyncExternalStore } from 'react';
+import { createContext, useCallback, useContext, useSyncExternalStore } from 'react';
 import type { PlayerEngine } from './playerEngine';
 import { PROVIDER_MISSING } from './playerMessages';
 import type { PlayerControls, PlayerProgress } from './playerTypes';
@@ -28,16 +28,34 @@ export function usePlayerProgress(): PlayerProgress {
   return useSyncExternalStore(engine.subscribeProgress, engine.getProgress, engine.getFirstStartProgress);
 }
 
+/** When a reader hears of a change: e.g. with the next frame of a view's own timer, so that both are drawn together. */
+export interface ChangeTiming {
+  withNextFrame(change: () => void): void;
+  cancel(change: () => void): void;
+}
+
 /**
  * One value derived from the position, such as the active lyric line: the
  * reader re-renders only when that value changes, not on every tick. The
- * selector must return a primitive or a value that stays identical.
+ * selector must return a primitive or a value that stays identical. With a
+ * `timing`, the re-render waits for it.
  */
-export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T): T {
+export function usePlayerProgressSelector<T>(select: (progress: PlayerProgress) => T, timing?: ChangeTiming): T {
   const engine = useEngine();
   const read = () => select(engine.getProgress());
   const readFirstStart = () => select(engine.getFirstStartProgress());
-  return useSyncExternalStore(engine.subscribeProgress, read, readFirstStart);
+  const subscribe = useCallback(
+    (listener: () => void) => {
+      if (!timing) return engine.subscribeProgress(listener);
+      const unsubscribe = engine.subscribeProgress(() => timing.withNextFrame(listener));
+      return () => {
+        unsubscribe();
+        timing.cancel(listener);
+      };
+    },
+    [engine, timing],
+  );
+  return useSyncExternalStore(subscribe, read, readFirstStart);
 }
 
 /** Reads the exact position when asked (in an event handler), without re-rendering on its changes. */

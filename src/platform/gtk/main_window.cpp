@@ -6,6 +6,7 @@
 #include "platform/gtk/bridge_transport.hpp"
 #include "platform/gtk/page_chrome.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/gtk/web_painting.hpp"
 
 namespace kelo::platform::gtk {
 namespace {
@@ -22,6 +23,7 @@ WebKitWebView* createWebView(WebKitWebContext* context, WebKitUserContentManager
   g_object_unref(policies);
   auto* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  compositeChangesOnlyWhereGraphicsAreEmulated(settings);
 #ifdef KELO_AUTOMATION
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif

@@ -1,6 +1,7 @@
 #include "platform/gtk/web_painting.hpp"
 
 #include <glib.h>
+#include <webkit2/webkit2.h>
 
 #include <filesystem>
 
@@ -35,13 +36,37 @@ bool graphicsDevicePresent() {
   return false;
 }
 
+bool graphicsEmulated() {
+  return mesaFlagSet("LIBGL_ALWAYS_SOFTWARE") || softwareDriverChosen() || !graphicsDevicePresent();
+}
+
+// Features of the engine's settings this shell sets, by identifier; one the
+// installed engine does not know is left alone.
+void setEngineFeature(WebKitSettings* settings, const char* identifier, bool enabled) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, enabled ? TRUE : FALSE);
+      break;
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace
 
 void paintOnCpuWhereGraphicsAreEmulated() {
   if (g_getenv(CPU_PAINTING)) return;
-  if (mesaFlagSet("LIBGL_ALWAYS_SOFTWARE") || softwareDriverChosen() || !graphicsDevicePresent()) {
-    g_setenv(CPU_PAINTING, "1", TRUE);
-  }
+  if (graphicsEmulated()) g_setenv(CPU_PAINTING, "1", TRUE);
+}
+
+void compositeChangesOnlyWhereGraphicsAreEmulated(WebKitSettings* settings) {
+  if (!graphicsEmulated()) return;
+  setEngineFeature(settings, "UseDamagingInformationForCompositing", true);
+  // Separate rectangles: one box around a changed time text and a changed
+  // meter far apart would cover most of the window again.
+  setEngineFeature(settings, "UnifyDamagedRegions", false);
 }
 
 }  // namespace kelo::platform::gtk

@@ -1,6 +1,8 @@
 // How the webview paints its pages on this machine.
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 namespace kelo::platform::gtk {
 
 // Where OpenGL is emulated on the processor (no graphics device, or software
@@ -11,5 +13,13 @@ namespace kelo::platform::gtk {
 // in the environment is kept. Must run before any thread starts, since it
 // changes the environment the web processes inherit.
 void paintOnCpuWhereGraphicsAreEmulated();
+
+// Where OpenGL is emulated, each frame of the webview is composited on the
+// processor at the window's full size, however little changed: a time text
+// ticking once a second costs several percent of a core. There the
+// compositor is told to redraw only the changed rectangles (an engine
+// feature still off by default in WebKitGTK 2.50). With a graphics device
+// full frames are cheap, and the engine's default is kept.
+void compositeChangesOnlyWhereGraphicsAreEmulated(WebKitSettings* settings);
 
 }  // namespace kelo::platform::gtk

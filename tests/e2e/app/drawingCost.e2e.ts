@@ -6,9 +6,12 @@
 // start and after every scroll, recompositing the window for seconds. The
 // page's font stack holds only the families this machine has (fontconfig
 // is asked here as the second opinion), so the first layout spends no time
-// looking up fonts that are not there.
+// looking up fonts that are not there. Where the compositor redraws only the
+// changed parts of a frame, a text that grows, shrinks and comes back leaves
+// the window exactly as it was.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
+import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { FONT_FAMILIES } from '../../../ui/views/fontStack';
 import type { RunningApp } from './support/app';
@@ -17,7 +20,8 @@ import { appSessionPerFile } from './support/session';
 
 const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 
-const { start } = appSessionPerFile();
+const session = appSessionPerFile();
+const start: typeof session.start = (options) => session.start(options);
 
 function childrenOf(pid: number): number[] {
   const children: number[] = [];
@@ -95,5 +99,67 @@ describe('font stack', () => {
       return value !== '' && (await driver.executeScript('return document.querySelector(".content .home-page") !== null')) ? value : undefined;
     }, 20_000);
     expect(stack).toBe([...installed, 'sans-serif'].join(', '));
+  });
+});
+
+/** Pixels that differ between two screenshots (ImageMagick's count; 0 when equal). */
+function differingPixels(first: string, second: string): number {
+  const run = spawnSync('compare', ['-metric', 'AE', first, second, 'null:'], { encoding: 'utf8' });
+  if (run.status !== 0 && run.status !== 1) throw new Error(`compare failed: ${run.stderr}`);
+  return Number(run.stderr.trim().split(/\s+/)[0]);
+}
+
+function colourCount(file: string): number {
+  return Number(execFileSync('identify', ['-format', '%k', file], { encoding: 'utf8' }).trim());
+}
+
+describe('partial redraws', () => {
+  it('leave no stale pixels when a text grows, shrinks and comes back', async () => {
+    const app = await start({ withDriver: true });
+    const driver = app.driver!;
+    const dir = session.desktop.makeTempDir('kelo-redraw-');
+    // The player bar's line while nothing plays: a small part of the window.
+    const line = '.desktop-track .title';
+    await waitUntil('the player bar', async () => ((await driver.executeScript(`return document.querySelector('${line}') !== null`)) ? true : undefined), 30_000);
+    // The start page settles first (first paint, pictures, fonts): two equal
+    // pictures in a row, of more than the empty window's few colours.
+    let shot = 0;
+    const take = async () => {
+      const file = path.join(dir, `shot-${shot++}.png`);
+      await session.desktop.screenshot(file);
+      return file;
+    };
+    let before = await take();
+    before = await waitUntil(
+      'a settled window',
+      async () => {
+        const next = await take();
+        const settled = differingPixels(before, next) === 0 && colourCount(next) > 100;
+        before = next;
+        return settled ? next : undefined;
+      },
+      60_000,
+    );
+    const original = await driver.executeScript<string>(`return document.querySelector('${line}').textContent`);
+    for (const text of [`${original} und noch viel mehr`, original.slice(0, 1), `${original} !`, original]) {
+      await driver.executeAsyncScript(
+        `const [selector, text, done] = arguments;
+         document.querySelector(selector).textContent = text;
+         requestAnimationFrame(() => requestAnimationFrame(() => done()));`,
+        line,
+        text,
+      );
+    }
+    let differing = -1;
+    await waitUntil(
+      'the window as it was',
+      async () => {
+        differing = differingPixels(before, await take());
+        return differing === 0 ? true : undefined;
+      },
+      30_000,
+    ).catch((error: Error) => {
+      throw new Error(`${error.message}: ${differing} pixels differ`);
+    });
   });
 });

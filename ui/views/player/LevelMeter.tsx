@@ -1,14 +1,16 @@
 // The player bar's level meter: four bars that swing while the player plays
-// and stand at rest otherwise. They are moved a few times a second by a
-// timer (levelMeterMotion.ts gives the bars' heights), and only while they
-// can be seen: not while the page is hidden, not while the now-playing sheet
-// covers the bar, and not when the user asks for reduced motion.
+// and stand at rest otherwise. They are moved a few times a second by the
+// bar's frame clock (barFrames.ts; levelMeterMotion.ts gives the bars'
+// heights), and only while they can be seen: not while the page is hidden,
+// not while the now-playing sheet covers the bar, and not when the user asks
+// for reduced motion. While they move, the clock runs and the bar's position
+// changes wait for its frames.
 import { useEffect, useRef } from 'react';
 import { usePlayer } from '../../player/PlayerProvider';
+import { BAR_FRAME_MS, barFrames } from './barFrames';
 import { meterBarScales } from './levelMeterMotion';
 
-/** Time between two drawings of the meter: smooth enough to read as motion, rare enough to cost little. */
-export const METER_FRAME_MS = 200;
+export const METER_FRAME_MS = BAR_FRAME_MS;
 
 const BAR_COUNT = 4;
 
@@ -21,7 +23,7 @@ export function LevelMeter({ covered }: { covered: boolean }) {
     if (!moving) return undefined;
     const reducedMotion = typeof window.matchMedia === 'function' ? window.matchMedia('(prefers-reduced-motion: reduce)') : null;
     const startedAtMs = performance.now();
-    let timer: ReturnType<typeof setInterval> | undefined;
+    let stop: (() => void) | undefined;
     const draw = () => {
       const scales = meterBarScales(performance.now() - startedAtMs);
       bars.current.forEach((bar, index) => {
@@ -32,20 +34,19 @@ export function LevelMeter({ covered }: { covered: boolean }) {
       for (const bar of bars.current) bar?.style.removeProperty('transform');
     };
     const update = () => {
-      clearInterval(timer);
-      timer = undefined;
+      stop?.();
+      stop = undefined;
       if (document.visibilityState === 'hidden' || reducedMotion?.matches) {
         rest();
         return;
       }
-      draw();
-      timer = setInterval(draw, METER_FRAME_MS);
+      stop = barFrames.run(draw);
     };
     update();
     document.addEventListener('visibilitychange', update);
     reducedMotion?.addEventListener('change', update);
     return () => {
-      clearInterval(timer);
+      stop?.();
       document.removeEventListener('visibilitychange', update);
       reducedMotion?.removeEventListener('change', update);
       rest();

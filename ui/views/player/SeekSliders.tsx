@@ -2,10 +2,12 @@
 // sheet that read the position, so its updates re-render nothing else. They
 // show it in whole seconds, as the time texts do: the media element reports
 // its position four times a second, and every drawn change costs a frame of
-// the whole window where there is no GPU.
+// the whole window where there is no GPU. While the bar's level meter moves,
+// a new second is shown with the meter's next drawing, in the same frame.
 import type { CSSProperties, KeyboardEvent } from 'react';
 import { usePlayer, usePlayerProgressReader, usePlayerProgressSelector } from '../../player/PlayerProvider';
 import type { PlayerProgress } from '../../player/playerTypes';
+import { barFrames } from './barFrames';
 import { formatTime } from './formatTime';
 import { seekTargetForKey } from './seekKeys';
 
@@ -14,12 +16,17 @@ const length = ({ duration }: PlayerProgress) => duration;
 
 /** The position in whole seconds and the length; re-renders once a second while playing. */
 function useShownProgress(): PlayerProgress {
-  return { time: usePlayerProgressSelector(wholeSeconds), duration: usePlayerProgressSelector(length) };
+  return { time: usePlayerProgressSelector(wholeSeconds, barFrames), duration: usePlayerProgressSelector(length, barFrames) };
 }
 
 function useSeekKeys() {
-  const { seek } = usePlayer();
+  const { seek: seekPlayer } = usePlayer();
   const readProgress = usePlayerProgressReader();
+  // The slider follows the user's hand at once, not with the next frame.
+  const seek = (positionSeconds: number) => {
+    seekPlayer(positionSeconds);
+    barFrames.flush();
+  };
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     // The keys step from the exact position, not the whole second shown.
     const { time, duration } = readProgress();
