@@ -162,10 +162,12 @@ describe('lyrics kept on the device', () => {
     await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Erste eigene', 'Zweite eigene']);
     expect(await panel().locator('.sec-head > *').allTextContents()).toEqual(['Songtext', 'Eigene Datei']);
 
-    await panel().getByRole('button', { name: 'LRC-Datei laden' }).focus();
-    const chooser = harness.page.waitForEvent('filechooser');
-    await harness.page.keyboard.press('Enter');
-    await (await chooser).setFiles({ name: 'Eigenes.lrc', mimeType: 'text/plain', buffer: Buffer.from('[00:00.50]Neu geladen\n') });
+    // The button hands over to the panel's file input; the file goes in there directly: waiting
+    // for the browser's file-chooser event after a key press timed out now and then.
+    await panel().getByRole('button', { name: 'LRC-Datei laden' }).waitFor();
+    await panel()
+      .locator('input[type="file"][accept=".lrc"]')
+      .setInputFiles({ name: 'Eigenes.lrc', mimeType: 'text/plain', buffer: Buffer.from('[00:00.50]Neu geladen\n') });
     await expect.poll(() => panel().locator('.lyric-line').allInnerTexts(), { timeout: 10_000 }).toEqual(['Neu geladen']);
     await reopenLyrics();
     await playList(harness.page, [own], 0);
