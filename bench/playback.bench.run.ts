@@ -15,8 +15,11 @@ import { startSoundServer, type SoundServer } from '../tests/e2e/app/support/pul
 import { requestClose, windowState } from '../tests/e2e/app/support/x11';
 import { openDownloads, settle, treeCpuSeconds } from './appBench';
 
-const SECONDS_PER_STATE = Number(process.env.KELO_BENCH_PLAYBACK_S ?? 20);
-const ROUNDS = Number(process.env.KELO_BENCH_PLAYBACK_ROUNDS ?? 3);
+// Five rounds of half a minute: a state's cost varies by a few tenths of a
+// percent from round to round (decoding, the engine's collections), and with
+// three shorter rounds one stray burst could move a median by a third.
+const SECONDS_PER_STATE = Number(process.env.KELO_BENCH_PLAYBACK_S ?? 30);
+const ROUNDS = Number(process.env.KELO_BENCH_PLAYBACK_ROUNDS ?? 5);
 /** Long enough to play through every round without reaching its end. */
 const TRACK_SECONDS = Math.ceil(ROUNDS * 3 * (SECONDS_PER_STATE + 15) + 120);
 const SETTLE_MS = 3_000;

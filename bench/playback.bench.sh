@@ -2,7 +2,7 @@
 # Processor time of all the program's processes while an imported MP3 plays:
 # window shown and now-playing sheet open, each against the same playback
 # with the window hidden in the tray, in the same run. KELO_BENCH_PLAYBACK_S
-# seconds per state (default 20), KELO_BENCH_PLAYBACK_ROUNDS rounds (default 3).
+# seconds per state (default 30), KELO_BENCH_PLAYBACK_ROUNDS rounds (default 5).
 # Runs the test build (build-test), whose WebDriver imports the file and opens
 # the sheet; the page and the webview are those of the release build.
 set -euo pipefail
