@@ -62,12 +62,14 @@ export function rollupKiB(pid: number, field: string): number {
   }
 }
 
-/** PSS in KiB of the process and all its descendants (the shell, WebKit's web and network processes). */
-export function treePssKiB(rootPid: number): number {
-  return sumOverTree(rootPid, (pid) => {
-    const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
-    return line ? Number(line.split(/\s+/)[1]) : 0;
-  });
+/**
+ * PSS in KiB of the process and all its descendants (the shell, WebKit's web
+ * and network processes), or another field of smaps_rollup such as
+ * "Pss_Anon": the anonymous part does not move with how many other programs
+ * happen to share the same libraries.
+ */
+export function treePssKiB(rootPid: number, field = 'Pss'): number {
+  return sumOverTree(rootPid, (pid) => rollupKiB(pid, field));
 }
 
 /** PSS and its anonymous part in KiB of each process of the tree, by process name, e.g. "WebKitWebProces 250.1/180.3". */

@@ -198,24 +198,33 @@ it('holds its memory over a long mixed batch', async () => {
   await openDownloads(driver);
   await settle(5_000);
   const pssStart = treePssKiB(app.pid);
+  const anonStart = treePssKiB(app.pid, 'Pss_Anon');
   const byProcess = [`start: ${treePssByProcess(app.pid)}`];
   const half = Math.ceil(files.length / 2);
   const first = await importBatch(driver, files.slice(0, half));
   await settle(5_000);
   const pssHalf = treePssKiB(app.pid);
+  const anonHalf = treePssKiB(app.pid, 'Pss_Anon');
   byProcess.push(`first half: ${treePssByProcess(app.pid)}`);
   const second = await importBatch(driver, files.slice(half));
   await settle(5_000);
   const pssAll = treePssKiB(app.pid);
+  const anonAll = treePssKiB(app.pid, 'Pss_Anon');
   byProcess.push(`second half: ${treePssByProcess(app.pid)}`);
   await settle(30_000);
   const pssIdle = treePssKiB(app.pid);
+  const anonIdle = treePssKiB(app.pid, 'Pss_Anon');
   byProcess.push(`idle: ${treePssByProcess(app.pid)}`);
   const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
   console.log(
     `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
       `longest frame ${Math.max(first.frameMs, second.frameMs).toFixed(0)} ms), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
       `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
+  );
+  // File-backed PSS shifts with every other program that maps the same libraries; the anonymous part is the program's own.
+  console.log(
+    `import memory anonymous (Pss_Anon of all processes): start ${m(anonStart)}, after the first half ${m(anonHalf)}, after the second ${m(anonAll)}, idle ${m(anonIdle)}; ` +
+      `ratio second/first half ${(anonAll / anonHalf).toFixed(3)}, idle/start ${(anonIdle / anonStart).toFixed(3)}`,
   );
   console.log(`import memory by process (PSS/of it anonymous, MiB): ${byProcess.join('; ')}`);
   // What the offline list itself must hold: every stored track with its cover as a data: address.

@@ -102,6 +102,7 @@ add_library(kelo_shell_gtk STATIC
   src/platform/gtk/tray_indicator.cpp
   src/platform/gtk/web_context.cpp
   src/platform/gtk/web_painting.cpp
+  src/platform/gtk/web_process_memory.cpp
 )
 target_link_libraries(kelo_shell_gtk PUBLIC kelo_shell_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::SOUP
                                             PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY
@@ -144,6 +145,8 @@ add_executable(kelo_shell_tests
   tests/native/minisign_verify_test.cpp
   tests/native/signature_file_test.cpp
   tests/native/updater_test.cpp
+  tests/native/web_process_memory_test.cpp
+  src/platform/gtk/web_process_memory.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )
 add_dependencies(kelo_shell_tests kelo_embed_assets)

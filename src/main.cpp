@@ -32,6 +32,7 @@
 #include "platform/gtk/pulse_audio_outputs.hpp"
 #include "platform/gtk/spawned_installer.hpp"
 #include "platform/gtk/web_painting.hpp"
+#include "platform/gtk/web_process_memory.hpp"
 #include "relay/relay.hpp"
 
 namespace {
@@ -52,6 +53,7 @@ int main() {
   // The environment the web processes inherit is settled while this is the
   // only thread.
   platform::gtk::paintOnCpuWhereGraphicsAreEmulated();
+  platform::gtk::keepWebProcessHeapsCompact();
 
   // One copy per user session: a later start brings the running copy's
   // window back and ends here, before it builds anything of its own.
