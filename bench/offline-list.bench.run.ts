@@ -98,13 +98,25 @@ it('lists and scrolls the stored tracks', async () => {
   // row. The moments are taken in the page, from the click on the rail on.
   await driver.navigate().refresh();
   const downloadsEntry = await waitUntil('the rail', () => driver.findElement(By.xpath(`//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]`)), 60_000);
+  // A windowed list stands in for the rows it does not render with spacers
+  // of their height, so the rows it holds are the rendered ones plus the
+  // spacers' height in rows.
   await driver.executeScript(
-    `const moments = (window.__listMoments = {});
+    `const [count] = arguments;
+     const moments = (window.__listMoments = {});
      document.addEventListener('click', () => { moments.openedMs ??= performance.now(); }, { capture: true, once: true });
+     const rowsHeld = () => {
+       const list = document.querySelector('main.content .downloads-page .windowed-track-list');
+       const row = list?.querySelector('.row');
+       if (!row) return 0;
+       const style = getComputedStyle(list);
+       const spacerPx = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+       return list.querySelectorAll('.row').length + Math.round(spacerPx / row.offsetHeight);
+     };
      const check = () => {
        const now = performance.now();
        if (moments.openedMs !== undefined && moments.firstRowsMs === undefined && document.querySelector('main.content .downloads-page .track-list .row')) moments.firstRowsMs = now;
-       if (moments.openedMs !== undefined && document.querySelector('main.content .downloads-page .windowed-track-list .row')) {
+       if (moments.openedMs !== undefined && rowsHeld() === count) {
          moments.firstRowsMs ??= now;
          moments.allMs = now;
          return;
@@ -112,6 +124,7 @@ it('lists and scrolls the stored tracks', async () => {
        requestAnimationFrame(check);
      };
      requestAnimationFrame(check);`,
+    TRACKS,
   );
   await downloadsEntry.click();
   const moments = await waitUntil(
