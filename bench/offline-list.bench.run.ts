@@ -24,8 +24,6 @@ afterAll(async () => {
   await desktop?.stop();
 });
 
-/** The downloads page shows the whole list once the listing is in (long lists render the rows in view). */
-const listShown = `return document.querySelector("main.content .windowed-track-list .row") !== null`;
 const lastRowTitle = `return [...document.querySelectorAll("main.content .track-list .row .title")].pop()?.textContent ?? null`;
 const PLAYLIST_TRACKS = Number(process.env.KELO_BENCH_PLAYLIST_TRACKS ?? 5_000);
 
@@ -58,11 +56,12 @@ it('lists and scrolls the stored tracks', async () => {
   const driver = app.driver!;
   await driver.manage().setTimeouts({ script: 600_000 });
   await openDownloads(driver);
-  // The records as the import writes them, with a small file each.
-  await driver.executeAsyncScript(
+  // The records as the import writes them, with a small file each, into the
+  // database the page has made at its start (at its own version).
+  const seeded = await driver.executeAsyncScript<true | string>(
     `const [count, done] = arguments;
-     const open = indexedDB.open('kelo-library', 1);
-     open.onupgradeneeded = () => open.result.createObjectStore('audio', { keyPath: 'track.id' });
+     const open = indexedDB.open('kelo-library');
+     open.onerror = () => done(String(open.error));
      open.onsuccess = () => {
        const db = open.result;
        const tx = db.transaction('audio', 'readwrite');
@@ -75,6 +74,7 @@ it('lists and scrolls the stored tracks', async () => {
      };`,
     TRACKS,
   );
+  if (seeded !== true) throw new Error(`storing the records failed: ${seeded}`);
   // A playlist and the favourites of stored copies, as the library keeps them.
   const copies = Array.from({ length: Math.min(PLAYLIST_TRACKS, TRACKS) }, (_, i) => ({
     id: 'local:' + i.toString(16).padStart(64, '0'), title: `Stück ${i}`, artist: `Bench ${i % 50}`, thumb: '/favicon.svg', source: 'local', video: false,
@@ -85,7 +85,7 @@ it('lists and scrolls the stored tracks', async () => {
   const readAllMs = await driver.executeAsyncScript<number>(
     `const done = arguments[0];
      const start = performance.now();
-     const open = indexedDB.open('kelo-library', 1);
+     const open = indexedDB.open('kelo-library');
      open.onsuccess = () => {
        const db = open.result;
        const read = db.transaction('audio', 'readonly').objectStore('audio').getAll();
@@ -93,21 +93,44 @@ it('lists and scrolls the stored tracks', async () => {
      };`,
   );
 
-  // The program lists the store at start; the downloads page shows its first
-  // screen of rows, then every row. Both moments are taken in the page.
+  // The program lists the store at start; the downloads page, opened as soon
+  // as the rail can be clicked, shows its first screen of rows, then every
+  // row. The moments are taken in the page, from the click on the rail on.
   await driver.navigate().refresh();
-  await openDownloads(driver);
-  const moments = await driver.executeAsyncScript<{ openedMs: number; firstRowsMs: number; allMs: number }>(
-    `const done = arguments[0];
-     const openedMs = performance.now();
-     let firstRowsMs = 0;
+  const downloadsEntry = await waitUntil('the rail', () => driver.findElement(By.xpath(`//aside[@aria-label="Hauptnavigation"]//button[.//span[text()="Downloads"]]`)), 60_000);
+  // A windowed list stands in for the rows it does not render with spacers
+  // of their height, so the rows it holds are the rendered ones plus the
+  // spacers' height in rows.
+  await driver.executeScript(
+    `const [count] = arguments;
+     const moments = (window.__listMoments = {});
+     document.addEventListener('click', () => { moments.openedMs ??= performance.now(); }, { capture: true, once: true });
+     const rowsHeld = () => {
+       const list = document.querySelector('main.content .downloads-page .windowed-track-list');
+       const row = list?.querySelector('.row');
+       if (!row) return 0;
+       const style = getComputedStyle(list);
+       const spacerPx = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+       return list.querySelectorAll('.row').length + Math.round(spacerPx / row.offsetHeight);
+     };
      const check = () => {
        const now = performance.now();
-       if (!firstRowsMs && document.querySelector('main.content .track-list .row')) firstRowsMs = now;
-       if (document.querySelector('main.content .windowed-track-list .row')) return done({ openedMs, firstRowsMs: firstRowsMs || now, allMs: now });
+       if (moments.openedMs !== undefined && moments.firstRowsMs === undefined && document.querySelector('main.content .downloads-page .track-list .row')) moments.firstRowsMs = now;
+       if (moments.openedMs !== undefined && rowsHeld() === count) {
+         moments.firstRowsMs ??= now;
+         moments.allMs = now;
+         return;
+       }
        requestAnimationFrame(check);
      };
-     check();`,
+     requestAnimationFrame(check);`,
+    TRACKS,
+  );
+  await downloadsEntry.click();
+  const moments = await waitUntil(
+    'every row of the downloads page',
+    () => driver.executeScript<{ openedMs: number; firstRowsMs: number; allMs: number } | null>('const m = window.__listMoments; return m.allMs === undefined ? null : m;').then((m) => m ?? undefined),
+    120_000,
   );
 
   await settle(2_000);
@@ -134,8 +157,8 @@ it('lists and scrolls the stored tracks', async () => {
   const favouritesFrameMs = await scrollThrough(driver);
 
   console.log(
-    `listing ${TRACKS} stored tracks: first screen of rows ${(moments.firstRowsMs - moments.openedMs).toFixed(0)} ms after the downloads page opened ` +
-      `(${moments.openedMs.toFixed(0)} ms after page start); every row ${moments.allMs.toFixed(0)} ms after page start; ` +
+    `listing ${TRACKS} stored tracks: first screen of rows ${(moments.firstRowsMs - moments.openedMs).toFixed(0)} ms after the click that opens the downloads page ` +
+      `(clicked ${moments.openedMs.toFixed(0)} ms after page start); every row ${moments.allMs.toFixed(0)} ms after page start; ` +
       `one read of all records ${readAllMs.toFixed(0)} ms; ratio ${(moments.allMs / readAllMs).toFixed(2)}`,
   );
   console.log(

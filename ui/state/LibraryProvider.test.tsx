@@ -164,6 +164,7 @@ describe('LibraryProvider add-to-playlist target and offline store', () => {
     const listed = [track('local:1', { source: 'local' })];
     const working: LocalAudioStore = {
       listLocalTracks: async () => listed,
+      readLocalTracks: async () => listed,
       getLocalFile: async (id) => (id === 'local:1' ? new Blob(['abc']) : undefined),
       importAudioFiles: async () => listed,
     };

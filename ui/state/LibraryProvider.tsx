@@ -1,7 +1,7 @@
 // The single owner of the user's library. It keeps the persisted lists, the
 // offline list and the import status, hands the library to the views through
 // context, and wraps the player engine so that track starts reach the history.
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { PlayerProvider } from '../player/PlayerProvider';
 import { desktopShell } from '../shell/bridge';
 import { reloadOffline, runImport } from './importRun';
@@ -80,6 +80,7 @@ export function LibraryProvider({
     usableRegion(v, REGION.defaultValue),
   );
   const [offline, setOffline] = useState<Track[]>([]);
+  const wholeOffline = useRef<readonly Track[] | undefined>(undefined);
   const [importStatus, setImportStatus] = useState('');
   const [addTarget, setAddTarget] = useState<Track | null>(null);
 
@@ -88,6 +89,14 @@ export function LibraryProvider({
     void reloadOffline(localAudioStore, {
       setStatus: (text) => wanted && setImportStatus(text),
       setOffline: (tracks) => wanted && setOffline(tracks),
+      wholeOffline: {
+        get current() {
+          return wholeOffline.current;
+        },
+        set current(tracks) {
+          if (wanted) wholeOffline.current = tracks;
+        },
+      },
     }, true);
     return () => {
       wanted = false;
@@ -102,6 +111,7 @@ export function LibraryProvider({
         runImport(localAudioStore, files, {
           setStatus: setImportStatus,
           setOffline,
+          wholeOffline,
           notifyImport,
         }),
       );

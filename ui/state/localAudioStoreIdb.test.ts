@@ -46,6 +46,8 @@ describe('the IndexedDB store', () => {
       [`local:${hex('b1')}`, 'Spät', 'Lokale Datei'],
     ]);
     expect((await local.listLocalTracks()).map((t) => t.title)).toEqual(['Alpha', 'Spät']);
+    // Read back by id: in key order, each id once, an id without a record left out.
+    expect((await local.readLocalTracks(stored.map((t) => t.id).concat('local:none'))).map((t) => t.title)).toEqual(['Alpha', 'Spät']);
     expect(await (await local.getLocalFile(`local:${hex('a1')}`))?.text()).toBe('a1');
     expect(await local.getLocalFile('local:none')).toBeUndefined();
   });
@@ -80,6 +82,7 @@ describe('the IndexedDB store', () => {
     const broken = { open: () => { throw new Error('no IndexedDB'); } } as unknown as IDBFactory;
     const local = store({ indexedDB: broken });
     await expect(local.listLocalTracks()).rejects.toThrow();
+    await expect(local.readLocalTracks(['local:00'])).rejects.toThrow();
     await expect(local.importAudioFiles([file('a.mp3', 'ok')])).rejects.toThrow();
   });
 

@@ -125,6 +125,28 @@ function readAllTracks(db: IDBDatabase, onFirstPart?: (tracks: readonly Track[])
   }).then(() => tracks);
 }
 
+/** The tracks of the records of these ids, read in one transaction; an id without a record is left out. */
+function readTracksById(db: IDBDatabase, ids: readonly string[]): Promise<Track[]> {
+  const tracks: Track[] = [];
+  return new Promise<Track[]>((resolve, reject) => {
+    try {
+      const transaction = db.transaction(AUDIO_STORE, 'readonly');
+      const store = transaction.objectStore(AUDIO_STORE);
+      for (const id of new Set(ids)) {
+        const request: IDBRequest<StoredAudio | undefined> = store.get(id);
+        request.onsuccess = () => {
+          if (request.result) tracks.push(request.result.track);
+        };
+      }
+      transaction.oncomplete = () => resolve(tracks.sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0)));
+      transaction.onabort = () => reject(transaction.error ?? new Error('IndexedDB transaction aborted'));
+      transaction.onerror = () => {};
+    } catch (error) {
+      reject(error);
+    }
+  });
+}
+
 function inThreadImporter(deps: FileImportDeps): FileImporter {
   return {
     importFile: async (file, lyrics) => (await importOneFile(deps, file, lyrics)).track,
@@ -141,6 +163,8 @@ export function createLocalAudioStore(deps: LocalAudioStoreDeps): LocalAudioStor
   const startImport = deps.startImport ?? (() => inThreadImporter(deps));
   return {
     listLocalTracks: (onFirstPart) => withDatabase(deps.indexedDB, (db) => readAllTracks(db, onFirstPart)),
+
+    readLocalTracks: (ids) => withDatabase(deps.indexedDB, (db) => readTracksById(db, ids)),
 
     getLocalFile: (id) =>
       withDatabase(deps.indexedDB, async (db) => {

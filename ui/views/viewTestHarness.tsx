@@ -23,6 +23,7 @@ export function silentTrack(id: string, over: Partial<Track> = {}): Track {
 export function memoryAudioStore(tracks: Track[]): LocalAudioStore {
   return {
     listLocalTracks: async () => tracks,
+    readLocalTracks: async (ids) => tracks.filter((t) => ids.includes(t.id)),
     getLocalFile: async () => undefined,
     importAudioFiles: async () => [],
   };

@@ -8,8 +8,12 @@ import type { Track } from '../../state/track';
 import { TrackList } from '../library/TrackList';
 import { visibleRows, type RowWindow } from './visibleRows';
 
-/** Up to this many rows a list is rendered whole. */
-export const WINDOWING_FROM_ROWS = 200;
+/**
+ * Up to this many rows a list is rendered whole: about what a tall window
+ * shows with the margins. Rendering a whole list of a few hundred rows at
+ * once (as after an import) held the page for far longer than a frame.
+ */
+export const WINDOWING_FROM_ROWS = 50;
 const MARGIN_ROWS = 10;
 /** The height of a row until one has been measured (cover 50 plus 8 above and below). */
 const DEFAULT_ROW_HEIGHT_PX = 66;

@@ -26,6 +26,7 @@ window.__surfaces = harness;
 
 const store: LocalAudioStore = {
   listLocalTracks: async () => [],
+  readLocalTracks: async () => [],
   getLocalFile: async (id) => harness.files.get(id),
   importAudioFiles: async () => [],
 };
