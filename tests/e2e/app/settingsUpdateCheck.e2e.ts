@@ -128,7 +128,12 @@ describe('"Nach Updates suchen" in the settings', () => {
     }
 
     mode = 'update';
-    const offered = await checkNow(driver);
+    expect(await checkNow(driver)).toMatchObject({ status: 'Version 9.0.0 ist verfügbar.', disabled: false });
+    // The dialog opens with the render after the one that writes the line.
+    const offered = await waitUntil('the update dialog', async () => {
+      const row = await updateRow(driver);
+      return row.dialog === null ? undefined : row;
+    }, RESULT_MS);
     expect(offered).toEqual({ status: 'Version 9.0.0 ist verfügbar.', disabled: false, dialog: 'Version 9.0.0 ist verfügbar' });
   });
 
