@@ -50,7 +50,8 @@ afterEach(() => {
 
 function reportDuration(seconds: number) {
   elementDuration = seconds;
-  element!.dispatchEvent(new Event('durationchange'));
+  // The engine reads the element's length with each new position.
+  element!.dispatchEvent(new Event('timeupdate'));
 }
 
 describe('the length of a stored file', () => {
