@@ -206,8 +206,7 @@ export class PlayerEngine implements PlayerOperations {
       this.stopPositionPoll();
       this.endMediaSession();
       this.releaseLoadedSource();
-      this.media?.dispose();
-      this.media = null;
+      this.dropMedia();
     };
     this.disconnectPage = disconnect;
     const current = this.state.current;
@@ -640,6 +639,7 @@ export class PlayerEngine implements PlayerOperations {
 
   private dropMedia(): void {
     if (!this.media) return;
+    this.loudness.release(this.media.element);
     this.media.dispose();
     this.media = null;
   }
