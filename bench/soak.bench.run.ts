@@ -4,7 +4,7 @@
 // bench/soak.bench.sh; KELO_BENCH_SOAK_MINUTES sets the length (default 20),
 // KELO_BENCH_SOAK_SECONDS_PER_FILE the length of each file (default 8).
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
@@ -60,9 +60,18 @@ it('plays short files on repeat', async () => {
       return 0;
     }
   };
+  // Each new source builds a media pipeline with threads of its own; they end with it.
+  const threadCount = () => {
+    try {
+      return readdirSync(`/proc/${web}/task`).length;
+    } catch {
+      return 0;
+    }
+  };
   const start = Date.now();
   let baselineKiB = 0;
   let baselineMaps = 0;
+  let baselineThreads = 0;
   let starts = 0;
   let lastTitle = await titleNow();
   const samples: string[] = [];
@@ -75,6 +84,7 @@ it('plays short files on repeat', async () => {
     if (baselineKiB === 0 && elapsed >= BASELINE_MS) {
       baselineKiB = rollupKiB(web, 'Pss_Anon');
       baselineMaps = mapCount();
+      baselineThreads = threadCount();
     }
     if (samples.length < Math.floor(elapsed / SAMPLE_MS)) samples.push((rollupKiB(web, 'Pss_Anon') / 1024).toFixed(0));
   }
@@ -83,6 +93,7 @@ it('plays short files on repeat', async () => {
   console.log(`soak samples (Pss_Anon of the web process, MiB, every ${SAMPLE_MS / 1000} s): ${samples.join(' ')}`);
   console.log(
     `soak of ${MINUTES} min, ${starts} track changes: web process Pss_Anon after ${BASELINE_MS / 60_000} min ${(baselineKiB / 1024).toFixed(1)} MiB, ` +
-      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}`,
+      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}, ` +
+      `its threads ${baselineThreads} then ${threadCount()}`,
   );
 }, 3 * 60 * 60_000);

@@ -20,7 +20,7 @@ const defaultContext = (): AudioContext | null => {
 
 export class LoudnessGraph {
   private context: AudioContext | null = null;
-  private readonly gains = new WeakMap<HTMLMediaElement, GainNode>();
+  private readonly routes = new WeakMap<HTMLMediaElement, { source: MediaElementAudioSourceNode; gain: GainNode }>();
   private readonly createContext: () => AudioContext | null;
 
   constructor(deps: LoudnessGraphDeps = {}) {
@@ -34,33 +34,47 @@ export class LoudnessGraph {
    * silent.
    */
   async apply(element: HTMLMediaElement, factor: number): Promise<void> {
-    const routed = this.gains.get(element);
+    const routed = this.routes.get(element);
     if (routed) {
-      routed.gain.value = factor;
+      routed.gain.gain.value = factor;
       return;
     }
     if (factor === 1) return;
     const context = await this.runningContext();
     if (!context) return;
-    const routedMeanwhile = this.gains.get(element);
+    const routedMeanwhile = this.routes.get(element);
     if (routedMeanwhile) {
-      routedMeanwhile.gain.value = factor;
+      routedMeanwhile.gain.gain.value = factor;
       return;
     }
     const gain = context.createGain();
     gain.gain.value = factor;
-    context.createMediaElementSource(element).connect(gain).connect(context.destination);
-    this.gains.set(element, gain);
+    const source = context.createMediaElementSource(element);
+    source.connect(gain).connect(context.destination);
+    this.routes.set(element, { source, gain });
+  }
+
+  /**
+   * Takes a routed element's nodes out of the graph, for an element the
+   * player no longer uses: nodes connected to the output stay alive, and the
+   * source node with them holds the element and its media player.
+   */
+  release(element: HTMLMediaElement): void {
+    const routed = this.routes.get(element);
+    if (!routed) return;
+    this.routes.delete(element);
+    routed.source.disconnect();
+    routed.gain.disconnect();
   }
 
   /** Whether the element sounds through the graph (and so only through it). */
   isRouted(element: HTMLMediaElement): boolean {
-    return this.gains.has(element);
+    return this.routes.has(element);
   }
 
   /** The gain an element plays at now (1 when not routed). */
   gainOf(element: HTMLMediaElement): number {
-    return this.gains.get(element)?.gain.value ?? 1;
+    return this.routes.get(element)?.gain.gain.value ?? 1;
   }
 
   private async runningContext(): Promise<AudioContext | null> {

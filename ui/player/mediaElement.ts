@@ -11,6 +11,7 @@ export interface MediaEventSink {
   pause(): void;
   ended(): void;
   timeUpdate(positionSeconds: number): void;
+  /** The element's length in seconds (0 while it knows none), when it differs from the one reported last. */
   durationChange(durationSeconds: number): void;
   error(): void;
 }
@@ -42,8 +43,22 @@ export function createMediaElement(doc: Document, kind: MediaKind, volume: numbe
   on('playing', () => sink.playing());
   on('pause', () => sink.pause());
   on('ended', () => sink.ended());
-  on('timeupdate', () => sink.timeUpdate(element.currentTime));
-  on('durationchange', () => sink.durationChange(Number.isFinite(element.duration) ? element.duration : 0));
+  // The length is read at the metadata and with each new position, not on
+  // "durationchange": for a file whose length its media framework does not
+  // know (an imported MP3), the webview fires that event for every buffer it
+  // reads, tens of thousands a second for as long as the file plays.
+  let reportedLength = Number.NaN;
+  const readLength = () => {
+    const lengthSeconds = Number.isFinite(element.duration) ? element.duration : 0;
+    if (Object.is(lengthSeconds, reportedLength)) return;
+    reportedLength = lengthSeconds;
+    sink.durationChange(lengthSeconds);
+  };
+  on('loadedmetadata', readLength);
+  on('timeupdate', () => {
+    readLength();
+    sink.timeUpdate(element.currentTime);
+  });
   on('error', () => {
     // Clearing the source is not a playback failure.
     if (sourceSet) sink.error();
@@ -52,6 +67,7 @@ export function createMediaElement(doc: Document, kind: MediaKind, volume: numbe
   const clearSource = () => {
     if (!sourceSet && !element.hasAttribute('src')) return;
     sourceSet = false;
+    reportedLength = Number.NaN;
     element.pause();
     element.removeAttribute('src');
     element.load();
@@ -63,6 +79,7 @@ export function createMediaElement(doc: Document, kind: MediaKind, volume: numbe
     hasSource: () => sourceSet,
     setSource(url) {
       sourceSet = true;
+      reportedLength = Number.NaN;
       element.src = url;
     },
     clearSource,

@@ -13,6 +13,8 @@ import type { PlaybackSession } from './playbackSession';
 import { levelingGainFactor } from './replayGain';
 import type { ReplayGain } from '../state/trackLyricsStoreIdb';
 import { commonsStreamUrl } from './commonsStreamUrl';
+import { storedFileLengthSeconds } from './fileLength';
+import { shownLengthSeconds } from './trackLength';
 import { createMediaElement, failureDescription, isAutoplayRefusal, type MediaHandle, type MediaKind } from './mediaElement';
 import { pageMediaSession, setMediaSessionPlaying, showInMediaSession } from './mediaSession';
 import {
@@ -61,10 +63,14 @@ interface TrackStart {
   retries: number;
   /** The media element could not play the source: the start is over, and play or a click starts the track anew. */
   failed: boolean;
+  /** The track's length before its player reports it in full: kept from the last run, or read from the file. */
+  knownLengthSeconds?: number;
+  /** The length the media element reported last for this start. */
+  elementLengthSeconds: number;
 }
 
 function freshStart(retries = 0, resumeAtSeconds = 0): TrackStart {
-  return { cancelled: false, loaded: false, played: false, retries, failed: false, resumeAtSeconds };
+  return { cancelled: false, loaded: false, played: false, retries, failed: false, resumeAtSeconds, elementLengthSeconds: 0 };
 }
 
 /** A track whose first loads fail is started again this often, after this pause, before the failure shows. */
@@ -200,8 +206,7 @@ export class PlayerEngine implements PlayerOperations {
       this.stopPositionPoll();
       this.endMediaSession();
       this.releaseLoadedSource();
-      this.media?.dispose();
-      this.media = null;
+      this.dropMedia();
     };
     this.disconnectPage = disconnect;
     const current = this.state.current;
@@ -419,6 +424,7 @@ export class PlayerEngine implements PlayerOperations {
     this.releaseLoadedSource();
     // A resumed track keeps showing its stored length until its player knows it.
     const duration = resumeAtSeconds > 0 ? this.state.duration : 0;
+    if (duration > 0) start.knownLengthSeconds = duration;
     this.commit({ ...position, time: resumeAtSeconds, duration, playing: false, error: '' });
     this.endMediaSession();
 
@@ -486,6 +492,7 @@ export class PlayerEngine implements PlayerOperations {
       this.commit({ error: LOCAL_FILE_MISSING });
       return;
     }
+    void this.readStoredLength(file, start);
     const objectUrl = URL.createObjectURL(file);
     media.setSource(objectUrl);
     this.loaded = { objectUrl, stream: false };
@@ -496,6 +503,14 @@ export class PlayerEngine implements PlayerOperations {
     await this.applyLoudness(media);
     if (start.cancelled) return;
     this.playLocal(media, start);
+  }
+
+  /** Shows the file's length as soon as its header tells it, before the element has read the file. */
+  private async readStoredLength(file: Blob, start: TrackStart): Promise<void> {
+    const lengthSeconds = await storedFileLengthSeconds(file).catch(() => undefined);
+    if (start.cancelled || lengthSeconds === undefined) return;
+    start.knownLengthSeconds = lengthSeconds;
+    this.commit({ duration: shownLengthSeconds(start.elementLengthSeconds, lengthSeconds) });
   }
 
   private playLocal(media: MediaHandle, start: TrackStart): void {
@@ -575,7 +590,12 @@ export class PlayerEngine implements PlayerOperations {
         if (this.isLiveMedia(handle)) this.advance(1, true);
       },
       timeUpdate: (time) => this.onMediaEvent(handle, { time }),
-      durationChange: (duration) => this.onMediaEvent(handle, { duration }),
+      durationChange: (elementSeconds) => {
+        if (!this.isLiveMedia(handle)) return;
+        const start = this.activeStart;
+        start.elementLengthSeconds = elementSeconds;
+        this.commit({ duration: shownLengthSeconds(elementSeconds, start.knownLengthSeconds) });
+      },
       error: () => this.onMediaError(handle),
     });
     this.media = handle;
@@ -619,6 +639,7 @@ export class PlayerEngine implements PlayerOperations {
 
   private dropMedia(): void {
     if (!this.media) return;
+    this.loudness.release(this.media.element);
     this.media.dispose();
     this.media = null;
   }
