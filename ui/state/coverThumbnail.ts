@@ -44,9 +44,9 @@ function base64Of(bytes: Uint8Array): string {
 let decodedPixels = 0;
 
 /**
- * Pixels of every picture this thread has decoded for covers. The engine
- * frees a decoded picture only when its thread ends, closed or not, so the
- * import worker is replaced once this passes a budget.
+ * Pixels of every picture this thread has decoded for covers: the import
+ * worker is replaced once this passes a budget, as its decoded pictures may
+ * stay in its thread's heap until the thread ends.
  */
 export function decodedCoverPixels(): number {
   return decodedPixels;

@@ -18,11 +18,12 @@ export interface WorkerLike {
 type Outcome = ImportAnswer | { kind: 'crashed' };
 
 /**
- * Decoded picture pixels after which a worker is replaced: the engine frees
- * decoded pictures only with their thread, so a long batch of large covers
- * would otherwise hold them all (64 M pixels are 256 MiB as RGBA). Every
- * ended worker leaves some memory behind in the engine, so the budget is not
- * smaller.
+ * Decoded picture pixels after which a worker is replaced. With the
+ * allocator's defaults a worker's decoded pictures stayed in its thread's own
+ * heap until the thread ended (64 M pixels are 256 MiB as RGBA); the shell
+ * now starts the web processes with settings that hand them back when freed,
+ * and the budget stays as a bound where those settings are missing. Every
+ * ended worker leaves some memory behind in the engine, so it is not smaller.
  */
 export const COVER_PIXEL_BUDGET = 64 * 1024 * 1024;
 
