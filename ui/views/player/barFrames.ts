@@ -4,8 +4,12 @@
 // one of their own. Where there is no GPU, every rendering update costs
 // several milliseconds of processor time, however small its change.
 
-/** Time between two drawings of the meter: smooth enough to read as motion, rare enough to cost little. */
-export const BAR_FRAME_MS = 250;
+/**
+ * Time between two drawings of the meter: about three a second, two or three
+ * positions of each 0.72 s swing, which still reads as a level jumping with the
+ * music; each drawing costs about 7 ms of processor time where there is no GPU.
+ */
+export const BAR_FRAME_MS = 330;
 
 export interface FrameClock {
   /** Calls `draw` now and every frame after until the returned function is called; a later run replaces an earlier one. */
