@@ -17,18 +17,25 @@ const TITLE = 'Schlaflied';
 const PAGE_SETTINGS = JSON.stringify({ sleepMinuteMs: 400, sleepFadeMs: 3000 });
 const TIMER_SECONDS = 6;
 
-/** Keeps every volume the page gives a media element in window.__keloVolumes. */
+/** Keeps every volume the page gives a media element in window.__keloVolumes, and the elements in window.__keloMedia. */
 const WATCH_VOLUMES = `
   window.__keloVolumes = [];
+  window.__keloMedia = new Set();
   const volume = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'volume');
   Object.defineProperty(HTMLMediaElement.prototype, 'volume', {
     configurable: true,
     get() { return volume.get.call(this); },
-    set(value) { window.__keloVolumes.push(value); volume.set.call(this, value); },
+    set(value) { window.__keloVolumes.push(value); window.__keloMedia.add(this); volume.set.call(this, value); },
   });`;
 
 const volumesSince = (driver: WebDriver, from: number) => driver.executeScript<number[]>('return window.__keloVolumes.slice(arguments[0])', from);
 const volumeCount = (driver: WebDriver) => driver.executeScript<number>('return window.__keloVolumes.length');
+/** The state of the media elements the page played through, for a failure's message. */
+const mediaStates = (driver: WebDriver) =>
+  driver.executeScript<string>(`return JSON.stringify([...window.__keloMedia].map((media) => ({
+    time: media.currentTime, paused: media.paused, ended: media.ended, readyState: media.readyState,
+    networkState: media.networkState, error: media.error && media.error.code, volume: media.volume, duration: media.duration })))
+    + ' bar: ' + document.querySelector('.desktop-player')?.innerText.replace(/\\s+/g, ' ')`);
 const remainingShown = async (driver: WebDriver) => (await driver.findElements(By.css('.sleep-timer-bar .sleep-timer-left'))).length > 0;
 
 async function chooseInBarTimer(driver: WebDriver, choice: string): Promise<void> {
@@ -67,11 +74,11 @@ describe('the sleep timer in the real window', () => {
     const before = await volumeCount(driver);
     await chooseInBarTimer(driver, '15 Minuten');
     await waitUntil('the time left in the bar', async () => ((await remainingShown(driver)) ? true : undefined), 10_000);
-    await waitForPlayLabel(driver, 'Abspielen', 30_000);
+    const paused = await waitForPlayLabel(driver, 'Abspielen', 30_000);
     await waitUntil('the desktop showing Paused', async () => ((await status().catch(() => '')) === 'Paused' ? true : undefined), 15_000);
     const faded = await volumesSince(driver, before);
     const between = faded.filter((v) => v > 0 && v < 1);
-    expect(between.length).toBeGreaterThan(3);
+    expect(between.length, `volumes ${JSON.stringify(faded)}, paused bar ${JSON.stringify(paused)}, media ${await mediaStates(driver)}`).toBeGreaterThan(3);
     expect(between).toEqual([...between].sort((a, b) => b - a));
     expect(faded.at(-1)).toBe(1);
     expect(await remainingShown(driver)).toBe(false);
@@ -84,11 +91,14 @@ describe('the sleep timer in the real window', () => {
     await waitUntil('the time left in the bar', async () => ((await remainingShown(driver)) ? true : undefined), 10_000);
     await chooseInBarTimer(driver, 'Schlaf-Timer abbrechen');
     await waitUntil('the time left gone', async () => ((await remainingShown(driver)) ? undefined : true), 10_000);
+    let lastView = resumed;
     await waitUntil('play past the would-be end', async () => {
-      const view = await barView(driver);
+      const view = (lastView = await barView(driver));
       if (view.playLabel !== 'Pause') throw new Error(`paused at ${view.elapsedSeconds} s`);
       return view.elapsedSeconds > resumed.elapsedSeconds + TIMER_SECONDS + 2 ? true : undefined;
-    }, 40_000);
+    }, 40_000).catch(async (error: Error) => {
+      throw new Error(`${error.message}; resumed at ${resumed.elapsedSeconds} s, bar ${JSON.stringify(lastView)}, media ${await mediaStates(driver)}`);
+    });
     expect((await volumesSince(driver, afterResume)).every((v) => v === 1)).toBe(true);
     expect(await status()).toBe('Playing');
     await quitFromTray(app);
