@@ -52,8 +52,10 @@ describe('the sleep timer in the real window', () => {
 
   beforeAll(async () => {
     sound = await startSoundServer(session.desktop);
-    file = makeMedia(path.join(session.desktop.makeTempDir('kelo-sleep-media-'), `Die Testband - ${TITLE}.wav`), [
-      ...toneInput(600), '-ar', '22050', '-c:a', 'pcm_s16le',
+    // FLAC, not WAV: the webview's media framework now and then takes a long
+    // sine-tone WAV for MPEG audio (a length of its bytes at 80 kbit/s, over at once).
+    file = makeMedia(path.join(session.desktop.makeTempDir('kelo-sleep-media-'), `Die Testband - ${TITLE}.flac`), [
+      ...toneInput(600), '-ar', '22050', '-c:a', 'flac',
     ]);
   }, 60_000);
   afterAll(async () => {
