@@ -147,7 +147,8 @@ const TrackRow = memo(function TrackRow({ track, position, active, fav, subLine,
   };
   return (
     <li className={active ? 'row active' : 'row'} tabIndex={0} onClick={onClick} onKeyDown={onKeyDown} onContextMenu={onContextMenu}>
-      <Cover className="cover" src={track.thumb} loading="lazy" />
+      {/* A cover decoded during a scrolling frame would lengthen it. */}
+      <Cover className="cover" src={track.thumb} loading="lazy" decoding="async" />
       <div className="meta">
         <div className="title">{track.title}</div>
         <div className="sub">{subLine}</div>
