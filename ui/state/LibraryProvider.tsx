@@ -132,6 +132,7 @@ export function LibraryProvider({
     [setFavs, setRecent, setPlaylists, setRegionValue],
   );
 
+  const isFav = useMemo(() => ops.favouriteCheck(favs), [favs]);
   const lib = useMemo<Library>(
     () => ({
       favs,
@@ -139,7 +140,7 @@ export function LibraryProvider({
       playlists,
       region,
       offline,
-      isFav: (track) => ops.isFav(favs, track),
+      isFav,
       toggleFav: (track) => setFavs((f) => ops.toggleFav(f, track)),
       addTo: (playlistId, track) => setPlaylists((p) => ops.addTo(p, playlistId, track)),
       createPlaylist: (name, track) => {
@@ -150,7 +151,7 @@ export function LibraryProvider({
       removeFrom: (playlistId, trackId) => setPlaylists((p) => ops.removeFrom(p, playlistId, trackId)),
       askAdd: (track) => setAddTarget(track ?? null),
     }),
-    [favs, recent, playlists, region, offline, setFavs, setPlaylists],
+    [favs, isFav, recent, playlists, region, offline, setFavs, setPlaylists],
   );
 
   const value = useMemo<LibraryContextValue>(

@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import {
   addTo,
   createPlaylist,
+  favouriteCheck,
+  isFav,
   randomId,
   recordTrackStart,
   removeFrom,
@@ -32,6 +34,18 @@ describe('favourites', () => {
     ['removes every copy of a duplicated id', [track('a'), track('b'), track('a')], track('a'), ['b']],
   ])('%s', (_name, favs, toggled, expected) => {
     expect(ids(toggleFav(favs, toggled))).toEqual(expected);
+  });
+
+  it.each([
+    ['a favourite', [track('a'), track('b')], 'b', true],
+    ['a track not among them', [track('a'), track('b')], 'c', false],
+    ['no favourites at all', [], 'a', false],
+    ['an id differing only in case', [track('abc')], 'ABC', false],
+    ['an imported track by its id, whatever its record holds', [toggleFav([], localTrack)[0]], localTrack.id, true],
+  ])('the favourite check answers as isFav for %s', (_name, favs, id, expected) => {
+    const asked = { ...track(id), thumb: 'data:image/jpeg;base64,AAAA' };
+    expect(favouriteCheck(favs)(asked)).toBe(expected);
+    expect(isFav(favs, asked)).toBe(expected);
   });
 
   it('puts a favourite that is removed and added again first, whatever its former place', () => {

@@ -39,6 +39,16 @@ export function isFav(favs: readonly Track[], track: Pick<Track, 'id'>): boolean
   return favs.some((fav) => fav.id === track.id);
 }
 
+/**
+ * Answers `isFav` for these favourites in constant time: every row of a long
+ * list asks, and thousands of favourites searched row by row held each
+ * scrolling frame for tens of milliseconds.
+ */
+export function favouriteCheck(favs: readonly Track[]): (track: Pick<Track, 'id'>) => boolean {
+  const ids = new Set(favs.map((fav) => fav.id));
+  return (track) => ids.has(track.id);
+}
+
 /** Removes every favourite with the track's id, or puts the track first. */
 export function toggleFav(favs: readonly Track[], track: Track): Track[] {
   if (isFav(favs, track)) return favs.filter((fav) => fav.id !== track.id);

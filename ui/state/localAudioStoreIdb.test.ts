@@ -7,7 +7,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { COVER_PIXEL_BUDGET, workerFileImporter, type WorkerLike } from './importWorkerClient';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile } from './localFileImport';
-import { createLocalAudioStore, FIRST_PART_ROWS, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
+import { createLocalAudioStore, FIRST_PART_ROWS, keyStretches, READ_CHUNK_ROWS, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
 
 const file = (name: string, text: string, type = '') => new File([text], name, { type });
 
@@ -88,7 +88,7 @@ describe('the IndexedDB store', () => {
 
   it('lists a long store in key order, its first rows handed over before the rest', async () => {
     const local = store();
-    const names = Array.from({ length: 2 * FIRST_PART_ROWS + 7 }, (_, i) => `T${String(i).padStart(4, '0')}.mp3`);
+    const names = Array.from({ length: FIRST_PART_ROWS + 2 * READ_CHUNK_ROWS + 7 }, (_, i) => `T${String(i).padStart(4, '0')}.mp3`);
     await local.importAudioFiles(names.map((name) => file(name, name)));
     const parts: string[][] = [];
     const all = await local.listLocalTracks((first) => parts.push(first.map((t) => t.title)));
@@ -240,5 +240,23 @@ describe('the import worker from the page', () => {
     await expect(local.importAudioFiles([file('a.mp3', 'eins'), file('b.mp3', 'zwei')])).rejects.toThrow('quota');
     expect(workers.started).toHaveLength(1);
     expect(workers.started[0]).toMatchObject({ terminated: true, requests: [expect.objectContaining({ skipTags: false })] });
+  });
+});
+
+describe('keyStretches', () => {
+  const keys = ['a', 'b', 'c', 'd', 'e', 'f', 'g'];
+  it.each([
+    ['every key after the first part, in stretches of the size, the last one short', 2, 2, [['c', 'd'], ['e', 'f'], ['g', 'g']]],
+    ['stretches that end with the keys', 1, 3, [['b', 'd'], ['e', 'g']]],
+    ['one stretch of a single key', 6, 5, [['g', 'g']]],
+    ['nothing when the first part holds every key', 7, 5, []],
+    ['nothing when it holds more', 60, 5, []],
+    ['every key from the start without a first part', 0, 4, [['a', 'd'], ['e', 'g']]],
+  ])('%s', (_name, from, size, expected) => {
+    expect(keyStretches(keys, from, size).map(({ lower, upper }) => [lower, upper])).toEqual(expected);
+  });
+
+  it('gives no stretch for no keys', () => {
+    expect(keyStretches([], 0, 10)).toEqual([]);
   });
 });

@@ -37,7 +37,13 @@ export interface LocalAudioStoreDeps extends FileImportDeps {
 
 /** Rows read before the rest, so that a long list shows its first screen early. */
 export const FIRST_PART_ROWS = 60;
-const READ_CHUNK_ROWS = 1_000;
+/**
+ * Records in each answer after the first part. Taking in an answer of a
+ * thousand records (and the handles of their files) held the page for a
+ * tenth of a second and more, and a click or a frame that came meanwhile
+ * waited as long.
+ */
+export const READ_CHUNK_ROWS = 250;
 
 export function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   return new Promise((resolve, reject) => {
@@ -104,24 +110,44 @@ export function storageRoundTrip(factory: IDBFactory): Promise<void> {
 }
 
 /**
- * Every record's track in key order, read in one transaction in chunks (the
- * first of `FIRST_PART_ROWS`, handed to `onFirstPart` at once), so no single
- * read holds the page for long and a long list can show its top early.
+ * The key ranges that read the records of `keys` (ascending, as the store
+ * lists them) from index `from` on, `size` records a range.
+ */
+export function keyStretches<K>(keys: readonly K[], from: number, size: number): { lower: K; upper: K }[] {
+  const stretches: { lower: K; upper: K }[] = [];
+  for (let start = Math.max(0, from); start < keys.length; start += size) {
+    stretches.push({ lower: keys[start], upper: keys[Math.min(start + size, keys.length) - 1] });
+  }
+  return stretches;
+}
+
+/**
+ * Every record's track in key order, read in one transaction: the first
+ * `FIRST_PART_ROWS` (handed to `onFirstPart` at once) and every key are
+ * asked for together, then every further stretch of `READ_CHUNK_ROWS` at
+ * once. Each answer is small, so no single one holds the page for long and
+ * a long list can show its top early; and the store reads the next stretch
+ * while the page takes in the last, where asking for each after the answer
+ * before made the whole read wait for the page every time.
  */
 function readAllTracks(db: IDBDatabase, onFirstPart?: (tracks: readonly Track[]) => void): Promise<Track[]> {
   const tracks: Track[] = [];
   return inTransaction(db, 'readonly', (store) => {
-    const read = (after: IDBValidKey | undefined, count: number): IDBRequest<StoredAudio[]> => {
-      const request = store.getAll(after === undefined ? null : IDBKeyRange.lowerBound(after, true), count);
+    // Requests of one transaction run, and answer, in the order they were made.
+    const read = (range: IDBKeyRange | null, count?: number): IDBRequest<StoredAudio[]> => {
+      const request = store.getAll(range, count);
       request.onsuccess = () => {
-        const records = request.result;
-        for (const record of records) tracks.push(record.track);
-        if (after === undefined) onFirstPart?.([...tracks]);
-        if (records.length === count) read(records[records.length - 1].track.id, READ_CHUNK_ROWS);
+        for (const record of request.result) tracks.push(record.track);
+        if (range === null) onFirstPart?.([...tracks]);
       };
       return request;
     };
-    return read(undefined, FIRST_PART_ROWS);
+    read(null, FIRST_PART_ROWS);
+    const keys = store.getAllKeys();
+    keys.onsuccess = () => {
+      for (const { lower, upper } of keyStretches(keys.result, FIRST_PART_ROWS, READ_CHUNK_ROWS)) read(IDBKeyRange.bound(lower, upper));
+    };
+    return keys;
   }).then(() => tracks);
 }
 

@@ -14,11 +14,13 @@ export interface CoverProps {
   className?: string;
   loading?: 'lazy' | 'eager';
   fetchPriority?: 'high' | 'low' | 'auto';
+  /** `async`: the picture may be decoded after the frame that first shows its place. */
+  decoding?: 'async' | 'sync' | 'auto';
   /** `hide`: a failed picture leaves the surface's background showing. */
   whenFailed?: 'placeholder' | 'hide';
 }
 
-export function Cover({ src, className, loading, fetchPriority, whenFailed = 'placeholder' }: CoverProps) {
+export function Cover({ src, className, loading, fetchPriority, decoding, whenFailed = 'placeholder' }: CoverProps) {
   // The address that failed; another address is tried again.
   const [failed, setFailed] = useState<string | null>(null);
   const hydrating = useHydrating();
@@ -33,6 +35,7 @@ export function Cover({ src, className, loading, fetchPriority, whenFailed = 'pl
       alt=""
       loading={loading}
       fetchPriority={fetchPriority}
+      decoding={decoding}
       onError={() => {
         if (shown !== FALLBACK_THUMB) setFailed(shown);
       }}

@@ -1,6 +1,6 @@
 // The list of track rows that every page shares: favourite button, row menu
 // and playback from the clicked row.
-import { useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react';
 import { IconDotsVertical, IconHeart, IconHeartFilled, IconPlaylistAdd, IconTrash } from '@tabler/icons-react';
 import type { Library } from '../../state/LibraryProvider';
 import type { Track } from '../../state/track';
@@ -41,90 +41,140 @@ export function TrackList({ tracks, queue, queueStart = 0, lib, onRemove, onArti
   // the list reorders (a play moves the track to the head of the history);
   // the remembered position only decides between rows of the same track, so
   // a track listed twice opens one menu.
-  const openPosition =
+  const openIndex =
     openMenu === null
       ? -1
       : rows[openMenu.position - queueStart]?.id === openMenu.id
         ? openMenu.position - queueStart
         : rows.findIndex((row) => row.id === openMenu.id);
 
-  const play = (position: number) =>
-    queue ? playList(withImportedRecords(queue, lib.offline), queueStart + position) : playList(rows, position);
-  const onRowClick = (event: MouseEvent<HTMLElement>, position: number) => {
-    if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
-    play(position);
-  };
-  // A right-click opens the row's menu where the pointer is; the keyboard's
-  // menu key opens it at the "Mehr" button's place.
-  const onRowContextMenu = (event: MouseEvent<HTMLElement>, track: Track, position: number) => {
-    event.preventDefault();
-    const at =
-      event.button === 2
-        ? pointerMenuPlacement({ x: event.clientX, y: event.clientY }, event.currentTarget.getBoundingClientRect(), window.innerHeight)
-        : undefined;
-    setOpenMenu({ id: track.id, position, at });
-  };
-  const onRowKey = (event: KeyboardEvent<HTMLElement>, position: number) => {
-    if (event.key !== 'Enter' || event.target !== event.currentTarget) return;
-    event.preventDefault();
-    play(position);
-  };
+  // The rows' handlers act on what the last render saw, through one object
+  // that never changes: a row whose own values stay the same is not rendered
+  // again when the list is (each scrolling frame of a long list, a
+  // favourite toggled elsewhere in it).
+  const latest = useRef({ rows, queue, queueStart, lib, playList, onRemove, onArtist });
+  useLayoutEffect(() => {
+    latest.current = { rows, queue, queueStart, lib, playList, onRemove, onArtist };
+  });
+  const actions = useMemo<RowActions>(() => {
+    const play = (position: number) => {
+      const { rows, queue, queueStart, lib, playList } = latest.current;
+      if (queue) playList(withImportedRecords(queue, lib.offline), position);
+      else playList(rows, position - queueStart);
+    };
+    return {
+      play,
+      toggleFav: (track) => latest.current.lib.toggleFav(track),
+      openMenu: (track, position, at) => setOpenMenu({ id: track.id, position, at }),
+      closeMenu: () => setOpenMenu(null),
+      choose: (entry, track) => {
+        setOpenMenu(null);
+        const { lib, onArtist, onRemove } = latest.current;
+        if (entry === 'add') lib.askAdd(track);
+        else if (entry === 'artist') onArtist?.(track);
+        else onRemove?.(track.id);
+      },
+    };
+  }, []);
 
   return (
     <ul className="track-list">
-      {rows.map((track, position) => {
-        const fav = lib.isFav(track);
-        const menuOpen = openPosition === position;
+      {rows.map((track, index) => {
+        const position = queueStart + index;
+        const menuOpen = openIndex === index;
         return (
-          <li
-            key={`${track.id}:${queueStart + position}`}
-            className={current?.id === track.id ? 'row active' : 'row'}
-            tabIndex={0}
-            onClick={(event) => onRowClick(event, position)}
-            onKeyDown={(event) => onRowKey(event, position)}
-            onContextMenu={(event) => onRowContextMenu(event, track, position)}
-          >
-            <Cover className="cover" src={track.thumb} loading="lazy" />
-            <div className="meta">
-              <div className="title">{track.title}</div>
-              <div className="sub">{rowSubLine(track, lib.offline)}</div>
-            </div>
-            <button
-              type="button"
-              className={fav ? 'icon fav on' : 'icon fav'}
-              {...iconLabel('Lieblingssong')}
-              aria-pressed={fav}
-              onClick={() => lib.toggleFav(track)}
-            >
-              {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
-            </button>
-            <button
-              type="button"
-              className="icon more"
-              {...iconLabel('Mehr')}
-              aria-expanded={menuOpen}
-              onClick={() => setOpenMenu(menuOpen ? null : { id: track.id, position: queueStart + position })}
-            >
-              <IconDotsVertical aria-hidden />
-            </button>
-            {menuOpen && (
-              <RowMenu
-                at={openMenu?.at}
-                entries={rowMenuEntries(track, Boolean(onArtist), Boolean(onRemove))}
-                choose={(entry) => {
-                  setOpenMenu(null);
-                  if (entry === 'add') lib.askAdd(track);
-                  else if (entry === 'artist') onArtist?.(track);
-                  else onRemove?.(track.id);
-                }}
-              />
-            )}
-          </li>
+          <TrackRow
+            key={`${track.id}:${position}`}
+            track={track}
+            position={position}
+            active={current?.id === track.id}
+            fav={lib.isFav(track)}
+            subLine={rowSubLine(track, lib.offline)}
+            menuOpen={menuOpen}
+            menuAt={menuOpen ? openMenu?.at : undefined}
+            withArtist={Boolean(onArtist)}
+            withRemove={Boolean(onRemove)}
+            actions={actions}
+          />
         );
       })}
     </ul>
   );
 }
+
+interface RowActions {
+  /** Plays the list from the row at this position of the whole list. */
+  play(position: number): void;
+  toggleFav(track: Track): void;
+  openMenu(track: Track, position: number, at?: PointerMenuPlacement): void;
+  closeMenu(): void;
+  choose(entry: RowMenuEntry, track: Track): void;
+}
+
+interface TrackRowProps {
+  track: Track;
+  /** In the whole list. */
+  position: number;
+  active: boolean;
+  fav: boolean;
+  subLine: string;
+  menuOpen: boolean;
+  menuAt: PointerMenuPlacement | undefined;
+  withArtist: boolean;
+  withRemove: boolean;
+  actions: RowActions;
+}
+
+const TrackRow = memo(function TrackRow({ track, position, active, fav, subLine, menuOpen, menuAt, withArtist, withRemove, actions }: TrackRowProps) {
+  const onClick = (event: MouseEvent<HTMLElement>) => {
+    if (event.target instanceof Element && event.target.closest(ROW_OWN_CONTROLS)) return;
+    actions.play(position);
+  };
+  // A right-click opens the row's menu where the pointer is; the keyboard's
+  // menu key opens it at the "Mehr" button's place.
+  const onContextMenu = (event: MouseEvent<HTMLElement>) => {
+    event.preventDefault();
+    const at =
+      event.button === 2
+        ? pointerMenuPlacement({ x: event.clientX, y: event.clientY }, event.currentTarget.getBoundingClientRect(), window.innerHeight)
+        : undefined;
+    actions.openMenu(track, position, at);
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.key !== 'Enter' || event.target !== event.currentTarget) return;
+    event.preventDefault();
+    actions.play(position);
+  };
+  return (
+    <li className={active ? 'row active' : 'row'} tabIndex={0} onClick={onClick} onKeyDown={onKeyDown} onContextMenu={onContextMenu}>
+      {/* A cover decoded during a scrolling frame would lengthen it. */}
+      <Cover className="cover" src={track.thumb} loading="lazy" decoding="async" />
+      <div className="meta">
+        <div className="title">{track.title}</div>
+        <div className="sub">{subLine}</div>
+      </div>
+      <button
+        type="button"
+        className={fav ? 'icon fav on' : 'icon fav'}
+        {...iconLabel('Lieblingssong')}
+        aria-pressed={fav}
+        onClick={() => actions.toggleFav(track)}
+      >
+        {fav ? <IconHeartFilled aria-hidden /> : <IconHeart aria-hidden />}
+      </button>
+      <button
+        type="button"
+        className="icon more"
+        {...iconLabel('Mehr')}
+        aria-expanded={menuOpen}
+        onClick={() => (menuOpen ? actions.closeMenu() : actions.openMenu(track, position))}
+      >
+        <IconDotsVertical aria-hidden />
+      </button>
+      {menuOpen && <RowMenu at={menuAt} entries={rowMenuEntries(track, withArtist, withRemove)} choose={(entry) => actions.choose(entry, track)} />}
+    </li>
+  );
+});
 
 /** The open row's menu; choosing an entry closes it and puts the focus back on the row's menu button. */
 function RowMenu({ entries, choose, at }: { entries: RowMenuEntry[]; choose: (entry: RowMenuEntry) => void; at?: PointerMenuPlacement }) {

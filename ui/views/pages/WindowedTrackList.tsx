@@ -28,7 +28,10 @@ export function WindowedTrackList({ tracks, lib, onRemove }: WindowedTrackListPr
   const box = useRef<HTMLDivElement>(null);
   const rowHeight = useRef(DEFAULT_ROW_HEIGHT_PX);
   const windowed = tracks.length > WINDOWING_FROM_ROWS;
-  const [range, setRange] = useState<RowWindow>({ first: 0, end: Math.min(tracks.length, 40) });
+  // Until the list's place is known (right after this render), as many rows
+  // as the window holds from its top and the margin: rows rendered only to be
+  // dropped before the first paint made a long list's first screen later.
+  const [range, setRange] = useState<RowWindow>(() => visibleRows(tracks.length, DEFAULT_ROW_HEIGHT_PX, 0, window.innerHeight, MARGIN_ROWS));
 
   useLayoutEffect(() => {
     if (!windowed) return;
