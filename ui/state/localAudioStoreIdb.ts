@@ -3,6 +3,7 @@
 // the store "lyrics", see trackLyricsStoreIdb.ts). Every operation
 // opens the database, runs its transaction(s) and closes it again, so no
 // connection is held between imports.
+import { CoverPool } from './coverPool';
 import { importOneFile, type FileImportDeps } from './localFileImport';
 import type { LocalAudioStore } from './localAudioStore';
 import { isImportable, pairLyricsFiles } from './localTrackRules';
@@ -107,15 +108,20 @@ export function storageRoundTrip(factory: IDBFactory): Promise<void> {
  * Every record's track in key order, read in one transaction in chunks (the
  * first of `FIRST_PART_ROWS`, handed to `onFirstPart` at once), so no single
  * read holds the page for long and a long list can show its top early.
+ * Tracks with equal covers share one string of it (`CoverPool`).
  */
 function readAllTracks(db: IDBDatabase, onFirstPart?: (tracks: readonly Track[]) => void): Promise<Track[]> {
   const tracks: Track[] = [];
+  const covers = new CoverPool();
   return inTransaction(db, 'readonly', (store) => {
     const read = (after: IDBValidKey | undefined, count: number): IDBRequest<StoredAudio[]> => {
       const request = store.getAll(after === undefined ? null : IDBKeyRange.lowerBound(after, true), count);
       request.onsuccess = () => {
         const records = request.result;
-        for (const record of records) tracks.push(record.track);
+        for (const record of records) {
+          record.track.thumb = covers.share(record.track.thumb);
+          tracks.push(record.track);
+        }
         if (after === undefined) onFirstPart?.([...tracks]);
         if (records.length === count) read(records[records.length - 1].track.id, READ_CHUNK_ROWS);
       };
