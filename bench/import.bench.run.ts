@@ -7,7 +7,10 @@
 // 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
 //    cover, a few with a broken tag, in two halves: the program's memory
 //    (PSS over its processes) before, after each half and once idle, each
-//    process on its own, and the cover text the offline list must hold.
+//    process on its own, and the cover text the offline list must hold. All
+//    files share one cover, as the tracks of one album do; with
+//    KELO_BENCH_IMPORT_MIX_COVERS=N they take N distinct covers in turn
+//    (N = the number of files: every file its own).
 import { execFileSync } from 'node:child_process';
 import { closeSync, openSync, readFileSync, statSync, writeFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
@@ -20,6 +23,7 @@ import { longestFrameMs, openDownloads, recordFrames, settle, treePssByProcess, 
 const FILES = Number(process.env.KELO_BENCH_IMPORT_FILES ?? 200);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_IMPORT_SECONDS ?? 30);
 const MIX_FILES = Number(process.env.KELO_BENCH_IMPORT_MIX_FILES ?? 1_000);
+const MIX_COVERS = Math.max(1, Math.min(MIX_FILES, Number(process.env.KELO_BENCH_IMPORT_MIX_COVERS ?? 1)));
 const BROKEN_EVERY = 97;
 
 let desktop: Desktop;
@@ -30,11 +34,11 @@ function ffmpeg(args: string[]): void {
   execFileSync('ffmpeg', ['-v', 'error', '-y', ...args]);
 }
 
-/** Copies of one file, each with its own trailing bytes, so that every copy is a track of its own. */
-function copies(source: string, count: number, name: (i: number) => string): string[] {
+/** Copies of `source(i)`, each with its own trailing bytes, so that every copy is a track of its own. */
+function copies(source: (i: number) => string, count: number, name: (i: number) => string): string[] {
   return Array.from({ length: count }, (_, i) => {
     const file = path.join(dir, name(i));
-    execFileSync('cp', [source, file]);
+    execFileSync('cp', [source(i), file]);
     const fd = openSync(file, 'a');
     writeSync(fd, `kelo-bench-${name(i)}`);
     closeSync(fd);
@@ -95,7 +99,7 @@ function timed(run: () => void): number {
 it('imports a batch at the speed of the disk', async () => {
   const tone = path.join(dir, 'tone.wav');
   ffmpeg(['-f', 'lavfi', '-i', `sine=f=440:d=${SECONDS_PER_FILE}`, '-ac', '2', '-ar', '44100', '-c:a', 'pcm_s16le', tone]);
-  const files = copies(tone, FILES, (i) => `Bench - Ton ${String(i).padStart(4, '0')}.wav`);
+  const files = copies(() => tone, FILES, (i) => `Bench - Ton ${String(i).padStart(4, '0')}.wav`);
   const totalBytes = files.reduce((sum, file) => sum + statSync(file).size, 0);
   execFileSync('cat', files, { stdio: ['ignore', 'ignore', 'inherit'] }); // warm the page cache for both sides
   const hashMs = timed(() => execFileSync('sha256sum', files, { stdio: ['ignore', 'ignore', 'inherit'] }));
@@ -185,11 +189,17 @@ it('imports a batch at the speed of the disk', async () => {
 }, 1_800_000);
 
 it('holds its memory over a long mixed batch', async () => {
-  const cover = path.join(dir, 'mix-cover.jpg');
-  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=800x800', '-frames:v', '1', '-q:v', '3', cover]);
-  const source = path.join(dir, 'mix.mp3');
-  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=440:d=20', '-i', cover, '-map', '0', '-map', '1', '-c:v', 'copy', '-disposition:v', 'attached_pic', '-c:a', 'libmp3lame', '-id3v2_version', '3', '-metadata', 'title=Mix', '-metadata', 'artist=Bench', source]);
-  const files = copies(source, MIX_FILES, (i) => `Mix - ${String(i).padStart(4, '0')}.mp3`);
+  // Frames one second apart of the test picture differ (its counter and moving parts), so each is a cover of its own.
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=800x800:rate=1', '-frames:v', String(MIX_COVERS), '-q:v', '3', path.join(dir, 'mix-cover-%04d.jpg')]);
+  const tone = path.join(dir, 'mix-tone.mp3');
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=440:d=20', '-c:a', 'libmp3lame', tone]);
+  const sources = Array.from({ length: MIX_COVERS }, (_, k) => {
+    const source = path.join(dir, `mix-${k}.mp3`);
+    const cover = path.join(dir, `mix-cover-${String(k + 1).padStart(4, '0')}.jpg`);
+    ffmpeg(['-i', tone, '-i', cover, '-map', '0', '-map', '1', '-c', 'copy', '-disposition:v', 'attached_pic', '-id3v2_version', '3', '-metadata', 'title=Mix', '-metadata', 'artist=Bench', source]);
+    return source;
+  });
+  const files = copies((i) => sources[i % MIX_COVERS], MIX_FILES, (i) => `Mix - ${String(i).padStart(4, '0')}.mp3`);
   files.forEach((file, i) => i % BROKEN_EVERY === BROKEN_EVERY - 1 && breakTag(file));
   const mib = files.reduce((sum, file) => sum + statSync(file).size, 0) / 1024 / 1024;
 
@@ -217,7 +227,7 @@ it('holds its memory over a long mixed batch', async () => {
   byProcess.push(`idle: ${treePssByProcess(app.pid)}`);
   const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
   console.log(
-    `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
+    `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${MIX_COVERS} distinct cover(s), ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
       `longest frame ${Math.max(first.frameMs, second.frameMs).toFixed(0)} ms), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
       `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
   );
@@ -228,16 +238,26 @@ it('holds its memory over a long mixed batch', async () => {
   );
   console.log(`import memory by process (PSS/of it anonymous, MiB): ${byProcess.join('; ')}`);
   // What the offline list itself must hold: every stored track with its cover as a data: address.
-  const listed = await driver.executeAsyncScript<{ tracks: number; coverChars: number }>(
+  const listed = await driver.executeAsyncScript<{ tracks: number; coverChars: number; distinctCovers: number; distinctChars: number }>(
     `const done = arguments[0];
      const open = indexedDB.open('kelo-library');
      open.onsuccess = () => {
        const read = open.result.transaction('audio').objectStore('audio').getAll();
        read.onsuccess = () => {
          open.result.close();
-         done({ tracks: read.result.length, coverChars: read.result.reduce((sum, r) => sum + r.track.thumb.length, 0) });
+         const distinct = new Set(read.result.map((r) => r.track.thumb));
+         done({
+           tracks: read.result.length,
+           coverChars: read.result.reduce((sum, r) => sum + r.track.thumb.length, 0),
+           distinctCovers: distinct.size,
+           distinctChars: [...distinct].reduce((sum, thumb) => sum + thumb.length, 0),
+         });
        };
      };`,
   );
-  console.log(`import memory the list holds: ${listed.tracks} tracks with ${(listed.coverChars / 1024 / 1024).toFixed(1)} MiB of cover addresses (one copy, one byte a character)`);
+  const textMiB = (chars: number) => `${(chars / 1024 / 1024).toFixed(1)} MiB`;
+  console.log(
+    `import memory the list holds: ${listed.tracks} tracks with ${textMiB(listed.coverChars)} of cover addresses, one copy a track ` +
+      `(${listed.distinctCovers} distinct, ${textMiB(listed.distinctChars)} as one copy a cover; one byte a character)`,
+  );
 }, 1_800_000);

@@ -4,7 +4,8 @@
 # against sha256sum plus cp of the same files, with the longest frame and the
 # cost of each step for one large MP3; and the program's memory (PSS summed
 # over its processes) over a 1,000-file batch with broken tags
-# (KELO_BENCH_IMPORT_MIX_FILES).
+# (KELO_BENCH_IMPORT_MIX_FILES), all with one cover or with
+# KELO_BENCH_IMPORT_MIX_COVERS distinct covers in turn.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build-test/kelo-deved ] || { echo "import bench: build-test/kelo-deved is missing; run \`make build-test\`" >&2; exit 1; }

@@ -96,6 +96,20 @@ describe('the IndexedDB store', () => {
     expect(all.map((t) => t.title)).toEqual(inKeyOrder);
     expect(parts).toEqual([inKeyOrder.slice(0, FIRST_PART_ROWS)]);
   });
+
+  it('lists every track with its own cover where covers repeat across the parts read', async () => {
+    // Covers of equal length told apart only far inside: "album" 0, 1 or 2 by the name's last digit.
+    const coverOf = (album: number) => `data:image/jpeg;base64,${'Q'.repeat(4_001)}${album}${'Q'.repeat(4_000)}`;
+    const local = store({
+      readTags: async (bytes) => ({ picture: { bytes, mediaType: 'image/jpeg' } }),
+      makeCover: async (bytes) => coverOf(bytes[bytes.length - 1] % 3),
+    });
+    const names = Array.from({ length: FIRST_PART_ROWS + 30 }, (_, i) => `T${String(i).padStart(4, '0')}.mp3`);
+    await local.importAudioFiles(names.map((name) => file(name, name.slice(0, -4))));
+    const all = await local.listLocalTracks(() => {});
+    expect(all).toHaveLength(names.length);
+    for (const track of all) expect(track.thumb === coverOf(track.title.charCodeAt(track.title.length - 1) % 3)).toBe(true);
+  });
 });
 
 /** Every record of the store as IndexedDB holds it. */

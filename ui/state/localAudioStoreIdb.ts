@@ -3,6 +3,7 @@
 // the store "lyrics", see trackLyricsStoreIdb.ts). Every operation
 // opens the database, runs its transaction(s) and closes it again, so no
 // connection is held between imports.
+import { CoverPool } from './coverPool';
 import { importOneFile, type FileImportDeps } from './localFileImport';
 import type { LocalAudioStore } from './localAudioStore';
 import { isImportable, pairLyricsFiles } from './localTrackRules';
@@ -128,16 +129,21 @@ export function keyStretches<K>(keys: readonly K[], from: number, size: number):
  * once. Each answer is small, so no single one holds the page for long and
  * a long list can show its top early; and the store reads the next stretch
  * while the page takes in the last, where asking for each after the answer
- * before made the whole read wait for the page every time.
+ * before made the whole read wait for the page every time. Tracks with
+ * equal covers share one string of it (`CoverPool`).
  */
 function readAllTracks(db: IDBDatabase, onFirstPart?: (tracks: readonly Track[]) => void): Promise<Track[]> {
   const tracks: Track[] = [];
+  const covers = new CoverPool();
   return inTransaction(db, 'readonly', (store) => {
     // Requests of one transaction run, and answer, in the order they were made.
     const read = (range: IDBKeyRange | null, count?: number): IDBRequest<StoredAudio[]> => {
       const request = store.getAll(range, count);
       request.onsuccess = () => {
-        for (const record of request.result) tracks.push(record.track);
+        for (const record of request.result) {
+          record.track.thumb = covers.share(record.track.thumb);
+          tracks.push(record.track);
+        }
         if (range === null) onFirstPart?.([...tracks]);
       };
       return request;

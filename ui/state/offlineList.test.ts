@@ -17,4 +17,19 @@ describe('offlineAfterImport', () => {
   ])('%s', (_name, list, imported, readBack, expected) => {
     expect(ids(offlineAfterImport(list, imported, readBack))).toEqual(expected);
   });
+
+  it('keeps every cover, sharing equal ones with the list, and leaves the read-back tracks as they are', () => {
+    const cover = (n: number) => `data:image/jpeg;base64,${String(n).repeat(20_000)}`;
+    const list = [{ ...t('local:a'), thumb: cover(1) }, t('local:c')];
+    const readBack = [{ ...t('local:b'), thumb: cover(1) }, { ...t('local:d'), thumb: cover(2) }, { ...t('local:e'), thumb: cover(2) }].map((track) => Object.freeze(track));
+    const merged = offlineAfterImport(list, ['local:b', 'local:d', 'local:e'], readBack);
+    expect(merged.map((track) => [track.id, track.thumb === cover(1) ? 1 : track.thumb === cover(2) ? 2 : track.thumb])).toEqual([
+      ['local:a', 1],
+      ['local:b', 1],
+      ['local:c', '/favicon.svg'],
+      ['local:d', 2],
+      ['local:e', 2],
+    ]);
+    expect(merged[0]).toBe(list[0]);
+  });
 });
