@@ -7,7 +7,8 @@
 // 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
 //    cover, a few with a broken tag, in two halves: the program's memory
 //    (PSS over its processes) before, after each half and once idle, each
-//    process on its own, and the cover text the offline list must hold. All
+//    process on its own, and the cover text the offline list must hold; no
+//    frames are recorded in this run (the throughput run records them). All
 //    files share one cover, as the tracks of one album do; with
 //    KELO_BENCH_IMPORT_MIX_COVERS=N they take N distinct covers in turn
 //    (N = the number of files: every file its own).
@@ -64,9 +65,15 @@ afterAll(async () => {
 
 const statusScript = 'return document.querySelector(".import-panel [role=status]")?.textContent ?? null';
 
-async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: number; frameMs: number; handOverFrameMs: number }> {
+/**
+ * Imports the batch through the page's file input. With `withFrames` the
+ * longest frames are recorded meanwhile; a memory run goes without: the
+ * recorder's own frame loop leaves the page holding tens of MiB more after
+ * a long import than the same import without it.
+ */
+async function importBatch(driver: WebDriver, batch: string[], withFrames = true): Promise<{ ms: number; frameMs: number; handOverFrameMs: number }> {
   const statusText = () => driver.executeScript<string | null>(statusScript);
-  await recordFrames(driver);
+  if (withFrames) await recordFrames(driver);
   const start = process.hrtime.bigint();
   await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(batch.join('\n'));
   const done = `${batch.length} Datei(en) importiert.`;
@@ -74,8 +81,8 @@ async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: nu
   // status left from an earlier batch of the same size then cannot pass for this one's end.
   await waitUntil('the import to start', async () => ((await statusText()) === 'Import läuft …' ? true : undefined), 600_000);
   // Frames up to here belong to the file chooser handing the files over, not to the import.
-  const handOverFrameMs = await longestFrameMs(driver);
-  await recordFrames(driver);
+  const handOverFrameMs = withFrames ? await longestFrameMs(driver) : Number.NaN;
+  if (withFrames) await recordFrames(driver);
   await waitUntil(
     'the end of the import',
     async () => {
@@ -87,7 +94,7 @@ async function importBatch(driver: WebDriver, batch: string[]): Promise<{ ms: nu
     1_500_000,
   );
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  return { ms, frameMs: await longestFrameMs(driver), handOverFrameMs };
+  return { ms, frameMs: withFrames ? await longestFrameMs(driver) : Number.NaN, handOverFrameMs };
 }
 
 function timed(run: () => void): number {
@@ -211,12 +218,12 @@ it('holds its memory over a long mixed batch', async () => {
   const anonStart = treePssKiB(app.pid, 'Pss_Anon');
   const byProcess = [`start: ${treePssByProcess(app.pid)}`];
   const half = Math.ceil(files.length / 2);
-  const first = await importBatch(driver, files.slice(0, half));
+  const first = await importBatch(driver, files.slice(0, half), false);
   await settle(5_000);
   const pssHalf = treePssKiB(app.pid);
   const anonHalf = treePssKiB(app.pid, 'Pss_Anon');
   byProcess.push(`first half: ${treePssByProcess(app.pid)}`);
-  const second = await importBatch(driver, files.slice(half));
+  const second = await importBatch(driver, files.slice(half), false);
   await settle(5_000);
   const pssAll = treePssKiB(app.pid);
   const anonAll = treePssKiB(app.pid, 'Pss_Anon');
@@ -228,7 +235,7 @@ it('holds its memory over a long mixed batch', async () => {
   const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
   console.log(
     `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${MIX_COVERS} distinct cover(s), ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
-      `longest frame ${Math.max(first.frameMs, second.frameMs).toFixed(0)} ms), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
+      `frames not recorded), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
       `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
   );
   // File-backed PSS shifts with every other program that maps the same libraries; the anonymous part is the program's own.
