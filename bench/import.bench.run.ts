@@ -8,7 +8,9 @@
 //    cover, a few with a broken tag, in two halves: the program's memory
 //    (PSS over its processes) before, after each half and once idle, each
 //    process on its own, and the cover text the offline list must hold; no
-//    frames are recorded in this run (the throughput run records them). All
+//    frames are recorded in this run (the throughput run records them). Then
+//    the same library after a restart, as the yardstick for what holding and
+//    showing the imported tracks costs by itself. All
 //    files share one cover, as the tracks of one album do; with
 //    KELO_BENCH_IMPORT_MIX_COVERS=N they take N distinct covers in turn
 //    (N = the number of files: every file its own).
@@ -266,5 +268,20 @@ it('holds its memory over a long mixed batch', async () => {
   console.log(
     `import memory the list holds: ${listed.tracks} tracks with ${textMiB(listed.coverChars)} of cover addresses, one copy a track ` +
       `(${listed.distinctCovers} distinct, ${textMiB(listed.distinctChars)} as one copy a cover; one byte a character)`,
+  );
+
+  // The same library after a restart, on the same page: what holding and
+  // showing these tracks costs without anything the import left behind.
+  const home = app.home;
+  await app.stop();
+  app = await launchApp(desktop, { withDriver: true, home });
+  await openDownloads(app.driver!);
+  await waitUntil('the stored tracks listed', async () => ((await app!.driver!.executeScript<boolean>('return !!document.querySelector("main.content .downloads-page .track-list .row")')) ? true : undefined), 60_000);
+  await settle(5_000);
+  const pssRestart = treePssKiB(app.pid);
+  const anonRestart = treePssKiB(app.pid, 'Pss_Anon');
+  console.log(
+    `import memory after a restart with the same ${files.length} tracks listed: PSS ${m(pssRestart)} (restart/start ${(pssRestart / pssStart).toFixed(3)}, idle/restart ${(pssIdle / pssRestart).toFixed(3)}), ` +
+      `anonymous ${m(anonRestart)} (restart/start ${(anonRestart / anonStart).toFixed(3)}); ${treePssByProcess(app.pid)}`,
   );
 }, 1_800_000);
