@@ -3,7 +3,12 @@
 desktop's tray host. Tray icons register with it; each registration is
 printed to stdout as one JSON line
 {"event":"registered","service","path","pid"}.
-Prints {"event":"ready"} once the name is owned."""
+Prints {"event":"ready"} once the name is owned. With
+KELO_FAKE_TRAY_HOST_REFUSES_FIRST=1 in its environment the first
+registration is answered with an error, as a host that failed to take an
+item up."""
+import os
+
 import dbus
 import dbus.service
 
@@ -18,9 +23,14 @@ class Watcher(dbus.service.Object):
         super().__init__(bus, PATH)
         self.bus = bus
         self.items = []
+        self.refuse_next = os.environ.get("KELO_FAKE_TRAY_HOST_REFUSES_FIRST") == "1"
 
     @dbus.service.method(WATCHER, in_signature="s", sender_keyword="sender")
     def RegisterStatusNotifierItem(self, service, sender=None):
+        if self.refuse_next:
+            self.refuse_next = False
+            say(event="refused", service=str(service))
+            raise dbus.exceptions.DBusException("the host could not take the item up", name="org.freedesktop.DBus.Error.Failed")
         # Items pass either a bus name or an object path on their own name.
         if service.startswith("/"):
             name, path = sender, service

@@ -79,7 +79,12 @@ async function startXvfb(): Promise<{ server: Started; display: string }> {
   return { server, display };
 }
 
-export async function startDesktop(): Promise<Desktop> {
+export interface DesktopOptions {
+  /** The tray host answers the first item's registration with an error. */
+  trayHostRefusesFirstRegistration?: boolean;
+}
+
+export async function startDesktop(options: DesktopOptions = {}): Promise<Desktop> {
   const started: Started[] = [];
   const tempDirs: string[] = [];
   let stopOutside: (() => Promise<void>) | undefined;
@@ -134,7 +139,7 @@ export async function startDesktop(): Promise<Desktop> {
     };
 
     const watcher = startProcess('tray host', systemPython, [path.join(fakesDir, 'status_notifier_watcher.py')], {
-      env,
+      env: options.trayHostRefusesFirstRegistration ? { ...env, KELO_FAKE_TRAY_HOST_REFUSES_FIRST: '1' } : env,
     });
     started.push(watcher);
     const notifier = startProcess('notification daemon', systemPython, [path.join(fakesDir, 'notification_daemon.py')], {
