@@ -4,7 +4,7 @@ import type { LocalAudioStore } from './localAudioStore';
 import { createLocalAudioStore } from './localAudioStoreIdb';
 import { workerFileImporter } from './importWorkerClient';
 import { readTagsWithTagLib } from './tagReader';
-import { compiledTagLibModule } from './tagLibModule';
+import { pageCompiledTagLib } from './tagLibModule';
 
 let browserStore: LocalAudioStore | null = null;
 
@@ -18,7 +18,7 @@ export function browserLocalAudioStore(): LocalAudioStore | undefined {
     readTags: readTagsWithTagLib,
     makeCover: makeCoverThumbnail,
     digest: (bytes) => crypto.subtle.digest('SHA-256', bytes),
-    ...(typeof Worker === 'undefined' ? {} : { startImport: () => workerFileImporter(createImportWorker, compiledTagLibModule) }),
+    ...(typeof Worker === 'undefined' ? {} : { startImport: () => workerFileImporter(createImportWorker, pageCompiledTagLib) }),
   });
   return browserStore;
 }

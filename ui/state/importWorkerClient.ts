@@ -6,6 +6,7 @@
 import type { FileImporter } from './localAudioStoreIdb';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import type { Track } from './track';
+import type { CompiledTagLib } from './tagLibModule';
 
 export interface WorkerLike {
   onmessage: ((event: MessageEvent<ImportAnswer>) => void) | null;
@@ -27,11 +28,14 @@ type Outcome = ImportAnswer | { kind: 'crashed' };
  */
 export const COVER_PIXEL_BUDGET = 64 * 1024 * 1024;
 
+const NO_COMPILED_TAGLIB: CompiledTagLib = { module: async () => null, release: () => {} };
+
 /**
- * `tagLibModule` gives TagLib's module compiled once for all workers; a
- * worker asked without it compiles its own.
+ * `tagLib` gives TagLib's module compiled once for the batch's workers, and
+ * is released when the batch is over; a worker asked without a module
+ * compiles its own.
  */
-export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule: () => Promise<WebAssembly.Module | null> = async () => null): FileImporter {
+export function workerFileImporter(createWorker: () => WorkerLike, tagLib: CompiledTagLib = NO_COMPILED_TAGLIB): FileImporter {
   let worker: WorkerLike | null = null;
   const end = () => {
     worker?.terminate();
@@ -60,7 +64,7 @@ export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule:
 
   return {
     async importFile(file: File, lyrics?: string): Promise<Track> {
-      const module = await tagLibModule();
+      const module = await tagLib.module();
       const request: ImportRequest = { file, skipTags: false, ...(lyrics === undefined ? {} : { lyrics }), ...(module ? { tagLibModule: module } : {}) };
       let outcome = await ask(request);
       if (outcome.kind === 'crashed') {
@@ -75,6 +79,9 @@ export function workerFileImporter(createWorker: () => WorkerLike, tagLibModule:
       if (outcome.tagsFailed || outcome.coverPixels >= COVER_PIXEL_BUDGET) end();
       return outcome.track;
     },
-    close: end,
+    close() {
+      end();
+      tagLib.release();
+    },
   };
 }

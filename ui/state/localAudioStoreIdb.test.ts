@@ -235,16 +235,27 @@ describe('the import worker from the page', () => {
     expect(workers.started.every((w) => w.terminated)).toBe(true);
   });
 
-  it('hands every worker the module compiled once, and asks without one where it could not be compiled', async () => {
+  it('hands every worker of a batch the module compiled once, lets go of it after the batch, and asks without one where it could not be compiled', async () => {
     const indexedDB = new IDBFactory();
     const workers = fakeWorkers(indexedDB);
-    const compiled = {} as WebAssembly.Module;
-    let module: WebAssembly.Module | null = compiled;
-    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create, async () => module) });
+    const compiled = [{}, {}] as WebAssembly.Module[];
+    let compiles = 0;
+    let held: WebAssembly.Module | null = null;
+    let compilable = true;
+    const tagLib = {
+      module: async () => (held ??= compilable ? compiled[compiles++] : null),
+      release: () => {
+        held = null;
+      },
+    };
+    const local = store({ indexedDB, startImport: () => workerFileImporter(workers.create, tagLib) });
     await local.importAudioFiles([file('a.mp3', 'eins'), file('B - b.mp3', 'broken1'), file('c.mp3', 'zwei')]);
-    module = null;
+    expect(held).toBeNull();
     await local.importAudioFiles([file('d.mp3', 'drei')]);
-    expect(workers.started.map((w) => w.requests.map((r) => r.tagLibModule))).toEqual([[compiled, compiled], [compiled], [undefined]]);
+    compilable = false;
+    await local.importAudioFiles([file('e.mp3', 'vier')]);
+    expect(workers.started.map((w) => w.requests.map((r) => r.tagLibModule))).toEqual([[compiled[0], compiled[0]], [compiled[0]], [compiled[1]], [undefined]]);
+    expect(held).toBeNull();
   });
 
   it('stops the batch at a file the worker cannot store, and ends the worker', async () => {
