@@ -83,6 +83,28 @@ export function treePssByProcess(rootPid: number): string {
   return parts.join(', ');
 }
 
+/**
+ * The tree's memory once it has stopped falling: read every 2 s until the
+ * last 10 s brought no fall of more than 1 MiB (at most `maxMs`). WebKit ends
+ * a terminated worker's thread, and hands back what the thread held, some
+ * seconds after `terminate()`, so a reading right after an import still
+ * counts workers that are on their way out.
+ */
+export async function settledTreeKiB(rootPid: number, field = 'Pss', maxMs = 90_000): Promise<{ kib: number; afterMs: number }> {
+  const STEP_MS = 2_000;
+  const WINDOW_STEPS = 5;
+  const FALL_KIB = 1024;
+  const start = Date.now();
+  const readings = [treePssKiB(rootPid, field)];
+  while (Date.now() - start < maxMs) {
+    await settle(STEP_MS);
+    readings.push(treePssKiB(rootPid, field));
+    const window = readings.slice(-WINDOW_STEPS - 1);
+    if (window.length > WINDOW_STEPS && window[0] - Math.min(...window) <= FALL_KIB) break;
+  }
+  return { kib: readings[readings.length - 1], afterMs: Date.now() - start };
+}
+
 /** Clock ticks per second of /proc/PID/stat's times (USER_HZ, 100 on Linux). */
 const CLOCK_TICKS_PER_SECOND = 100;
 

@@ -6,8 +6,9 @@
 //    page (reading, hashing, decoding the cover, storing the file).
 // 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
 //    cover, a few with a broken tag, in two halves: the program's memory
-//    (PSS over its processes) before, after each half and once idle, each
-//    process on its own, and the cover text the offline list must hold; no
+//    (PSS over its processes) before, after each half once it has stopped
+//    falling (the 5 s reading beside it) and 30 s later, each process on its
+//    own, and the cover text the offline list must hold; no
 //    frames are recorded in this run (the throughput run records them). Then
 //    the same library after a restart, as the yardstick for what holding and
 //    showing the imported tracks costs by itself. All
@@ -21,7 +22,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
-import { longestFrameMs, openDownloads, recordFrames, settle, treePssByProcess, treePssKiB } from './appBench';
+import { longestFrameMs, openDownloads, recordFrames, settle, settledTreeKiB, treePssByProcess, treePssKiB } from './appBench';
 
 const FILES = Number(process.env.KELO_BENCH_IMPORT_FILES ?? 200);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_IMPORT_SECONDS ?? 30);
@@ -214,36 +215,42 @@ it('holds its memory over a long mixed batch', async () => {
 
   app = await launchApp(desktop, { withDriver: true });
   const driver = app.driver!;
+  const pid = app.pid;
   await openDownloads(driver);
   await settle(5_000);
-  const pssStart = treePssKiB(app.pid);
-  const anonStart = treePssKiB(app.pid, 'Pss_Anon');
-  const byProcess = [`start: ${treePssByProcess(app.pid)}`];
+  /** Each reading once the memory has stopped falling, and the reading 5 s after the import for comparison. */
+  const settled = async () => {
+    const early = treePssKiB(pid);
+    const { kib: pss, afterMs } = await settledTreeKiB(pid);
+    return { early, pss, anon: treePssKiB(pid, 'Pss_Anon'), afterMs };
+  };
+  const start = await settled();
+  const byProcess = [`start: ${treePssByProcess(pid)}`];
   const half = Math.ceil(files.length / 2);
   const first = await importBatch(driver, files.slice(0, half), false);
   await settle(5_000);
-  const pssHalf = treePssKiB(app.pid);
-  const anonHalf = treePssKiB(app.pid, 'Pss_Anon');
-  byProcess.push(`first half: ${treePssByProcess(app.pid)}`);
+  const afterFirst = await settled();
+  byProcess.push(`first half: ${treePssByProcess(pid)}`);
   const second = await importBatch(driver, files.slice(half), false);
   await settle(5_000);
-  const pssAll = treePssKiB(app.pid);
-  const anonAll = treePssKiB(app.pid, 'Pss_Anon');
-  byProcess.push(`second half: ${treePssByProcess(app.pid)}`);
+  const afterSecond = await settled();
+  byProcess.push(`second half: ${treePssByProcess(pid)}`);
   await settle(30_000);
-  const pssIdle = treePssKiB(app.pid);
-  const anonIdle = treePssKiB(app.pid, 'Pss_Anon');
-  byProcess.push(`idle: ${treePssByProcess(app.pid)}`);
+  const pssIdle = treePssKiB(pid);
+  const anonIdle = treePssKiB(pid, 'Pss_Anon');
+  byProcess.push(`idle: ${treePssByProcess(pid)}`);
   const m = (kib: number) => `${(kib / 1024).toFixed(1)} MiB`;
+  const s = (ms: number) => `${(ms / 1000).toFixed(0)} s`;
   console.log(
     `import memory over ${files.length} files (${mib.toFixed(0)} MiB, ${MIX_COVERS} distinct cover(s), ${Math.floor(files.length / BROKEN_EVERY)} with a broken tag; ${(first.ms + second.ms).toFixed(0)} ms; ` +
-      `frames not recorded), PSS of all processes: start ${m(pssStart)}, after the first half ${m(pssHalf)}, ` +
-      `after the second ${m(pssAll)}, idle ${m(pssIdle)}; ratio second/first half ${(pssAll / pssHalf).toFixed(3)}, idle/start ${(pssIdle / pssStart).toFixed(3)}`,
+      `frames not recorded), PSS of all processes once settled: start ${m(start.pss)}, after the first half ${m(afterFirst.pss)} (settled ${s(afterFirst.afterMs)} after the 5 s reading of ${m(afterFirst.early)}), ` +
+      `after the second ${m(afterSecond.pss)} (settled ${s(afterSecond.afterMs)} after ${m(afterSecond.early)}), idle 30 s later ${m(pssIdle)}; ` +
+      `ratio second/first half ${(afterSecond.pss / afterFirst.pss).toFixed(3)} (at 5 s: ${(afterSecond.early / afterFirst.early).toFixed(3)}), idle/start ${(pssIdle / start.pss).toFixed(3)}`,
   );
   // File-backed PSS shifts with every other program that maps the same libraries; the anonymous part is the program's own.
   console.log(
-    `import memory anonymous (Pss_Anon of all processes): start ${m(anonStart)}, after the first half ${m(anonHalf)}, after the second ${m(anonAll)}, idle ${m(anonIdle)}; ` +
-      `ratio second/first half ${(anonAll / anonHalf).toFixed(3)}, idle/start ${(anonIdle / anonStart).toFixed(3)}`,
+    `import memory anonymous (Pss_Anon of all processes, at the settled readings): start ${m(start.anon)}, after the first half ${m(afterFirst.anon)}, after the second ${m(afterSecond.anon)}, idle ${m(anonIdle)}; ` +
+      `ratio second/first half ${(afterSecond.anon / afterFirst.anon).toFixed(3)}, idle/start ${(anonIdle / start.anon).toFixed(3)}`,
   );
   console.log(`import memory by process (PSS/of it anonymous, MiB): ${byProcess.join('; ')}`);
   // What the offline list itself must hold: every stored track with its cover as a data: address.
@@ -278,10 +285,10 @@ it('holds its memory over a long mixed batch', async () => {
   await openDownloads(app.driver!);
   await waitUntil('the stored tracks listed', async () => ((await app!.driver!.executeScript<boolean>('return !!document.querySelector("main.content .downloads-page .track-list .row")')) ? true : undefined), 60_000);
   await settle(5_000);
-  const pssRestart = treePssKiB(app.pid);
+  const pssRestart = (await settledTreeKiB(app.pid)).kib;
   const anonRestart = treePssKiB(app.pid, 'Pss_Anon');
   console.log(
-    `import memory after a restart with the same ${files.length} tracks listed: PSS ${m(pssRestart)} (restart/start ${(pssRestart / pssStart).toFixed(3)}, idle/restart ${(pssIdle / pssRestart).toFixed(3)}), ` +
-      `anonymous ${m(anonRestart)} (restart/start ${(anonRestart / anonStart).toFixed(3)}); ${treePssByProcess(app.pid)}`,
+    `import memory after a restart with the same ${files.length} tracks listed: PSS ${m(pssRestart)} (restart/start ${(pssRestart / start.pss).toFixed(3)}, idle/restart ${(pssIdle / pssRestart).toFixed(3)}), ` +
+      `anonymous ${m(anonRestart)} (restart/start ${(anonRestart / start.anon).toFixed(3)}); ${treePssByProcess(app.pid)}`,
   );
 }, 1_800_000);
