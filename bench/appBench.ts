@@ -99,8 +99,8 @@ export async function settledTreeKiB(rootPid: number, field = 'Pss', maxMs = 90_
   while (Date.now() - start < maxMs) {
     await settle(STEP_MS);
     readings.push(treePssKiB(rootPid, field));
-    const window = readings.slice(-WINDOW_STEPS - 1);
-    if (window.length > WINDOW_STEPS && window[0] - Math.min(...window) <= FALL_KIB) break;
+    const recent = readings.slice(-WINDOW_STEPS - 1);
+    if (recent.length > WINDOW_STEPS && recent[0] - Math.min(...recent) <= FALL_KIB) break;
   }
   return { kib: readings[readings.length - 1], afterMs: Date.now() - start };
 }

@@ -3,15 +3,19 @@
 // a fresh worker, and compiling the module anew in each of them would cost
 // every worker the same fixed time. A compiled module can be posted to a
 // worker; instantiating it there is quick. Between batches the page lets go
-// of it: the compiled code stays in the web process for as long as the page
-// holds the module (about 8 MiB of its own memory in WebKitGTK 2.50), and compiling it again
-// for the next batch takes a fraction of a second off the page's thread.
+// of it: the web process keeps the compiled code for as long as the page
+// holds the module (about 8 MiB of its own memory in WebKitGTK 2.50), and
+// compiling it again for the next batch takes a fraction of a second off the
+// page's thread.
 import tagLibWasmUrl from '../../node_modules/taglib-wasm/dist/taglib-web.wasm?url';
 
 export interface CompiledTagLib {
   /** The compiled module, or null where it cannot be had (the worker then compiles its own). */
   module(): Promise<WebAssembly.Module | null>;
-  /** Lets go of the module once no batch needs it; the next `module()` compiles it again. */
+  /**
+   * Lets go of the module at the end of a batch; the next `module()` compiles
+   * it again (a batch running beside the ended one then compiles it once more).
+   */
   release(): void;
 }
 
