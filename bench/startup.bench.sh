@@ -4,7 +4,9 @@
 # seconds, default 10) and binary size of build/kelo-deved, each start measured against
 # a bare WebKitGTK window (bench/bare_webview.c) in the same run, on a private
 # Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 7),
-# alternating; medians are reported.
+# alternating; medians are reported. Where OpenGL is only emulated (no DRM
+# render node) the bare window is measured once more compositing nothing, as
+# the program then paints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

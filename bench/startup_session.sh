@@ -19,18 +19,26 @@ cleanup() {
 trap cleanup EXIT
 sleep 1
 
-measure() { # <label> <title> <program>
+measure() { # <label> <title> <program> [args...]
+  local label=$1 title=$2
+  shift 2
   local home
   home=$(mktemp -d /tmp/kelo-bench-XXXXXX)
   homes+=("$home")
   local line
   line=$(HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache NO_AT_BRIDGE=1 GIO_USE_VFS=local \
-    $python bench/startup_probe.py "$2" "$3")
-  echo "{\"label\":\"$1\",\"result\":$line}" >> "$results"
+    $python bench/startup_probe.py "$title" "$@")
+  echo "{\"label\":\"$label\",\"result\":$line}" >> "$results"
 }
 
+# Where OpenGL is only emulated the program composites nothing; the bare
+# window is then measured a second time painting the same way, so that the
+# program's own cost shows beside the gain of its way of painting.
+emulated=1
+compgen -G '/dev/dri/renderD*' > /dev/null && emulated=0
 for ((i = 0; i < runs; i++)); do
   measure baseline "bare webview" "$baseline"
+  [ "$emulated" = 1 ] && measure baseline-same "bare webview" "$baseline" --no-compositing
   measure app "KELO DEVED" "$app"
 done
 
@@ -55,6 +63,11 @@ cpu_app, cpu_base = median("app", "idleCpuPct"), median("baseline", "idleCpuPct"
 ratio = f"ratio {cpu_app / cpu_base:.2f}" if cpu_base >= 0.05 else "ratio n/a (bare window below 0.05%)"
 print(f"idle CPU after start, nothing playing (median, % of one core): kelo-deved {cpu_app:.2f}%, "
       f"bare WebKitGTK window {cpu_base:.2f}%, difference {cpu_app - cpu_base:+.2f} points, {ratio}")
+if any(row["label"] == "baseline-same" for row in rows):
+    same_paint, same_window, same_pss = (median("baseline-same", key) for key in ("firstPaintMs", "windowMs", "pssKiB"))
+    print(f"against a bare window that composites nothing, as the program paints where OpenGL is emulated (median): "
+          f"first paint {same_paint:.0f} ms, ratio {paint_app / same_paint:.2f}; window created {same_window:.0f} ms, "
+          f"ratio {window_app / same_window:.2f}; memory {same_pss / 1024:.1f} MiB, ratio {pss_app / same_pss:.2f}")
 size = os.path.getsize(app)
 dist = sum(os.path.getsize(os.path.join(d, f)) for d, _, files in os.walk("dist") for f in files)
 print(f"binary size: {app} {size / 1024 / 1024:.2f} MiB (stripped; holds the UI, {dist / 1024 / 1024:.2f} MiB "

@@ -23,7 +23,7 @@ WebKitWebView* createWebView(WebKitWebContext* context, WebKitUserContentManager
   g_object_unref(policies);
   auto* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  compositeChangesOnlyWhereGraphicsAreEmulated(settings);
+  compositeForThisMachine(settings);
 #ifdef KELO_AUTOMATION
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif

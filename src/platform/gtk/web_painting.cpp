@@ -61,12 +61,15 @@ void paintOnCpuWhereGraphicsAreEmulated() {
   if (graphicsEmulated()) g_setenv(CPU_PAINTING, "1", TRUE);
 }
 
-void compositeChangesOnlyWhereGraphicsAreEmulated(WebKitSettings* settings) {
+void compositeForThisMachine(WebKitSettings* settings) {
   if (!graphicsEmulated()) return;
+  // Kept for the one who chose the GPU path on such a machine.
   setEngineFeature(settings, "UseDamagingInformationForCompositing", true);
   // Separate rectangles: one box around a changed time text and a changed
   // meter far apart would cover most of the window again.
   setEngineFeature(settings, "UnifyDamagedRegions", false);
+  if (g_strcmp0(g_getenv(CPU_PAINTING), "0") == 0) return;
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace kelo::platform::gtk

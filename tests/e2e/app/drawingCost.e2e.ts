@@ -1,7 +1,7 @@
 // What drawing the page costs in the real webview. Where OpenGL is only
 // emulated on the processor, the web process paints with the CPU rasteriser
-// (the emulated GPU path costs tens of MiB for the same pixels), unless the
-// user chose otherwise in the environment. The studio's scrolling regions
+// (the emulated GPU path costs tens of MiB for the same pixels) and composites
+// nothing, unless the user chose otherwise in the environment. The studio's scrolling regions
 // draw still scroll bars of their own: the webview's overlay bars fade after
 // start and after every scroll, recompositing the window for seconds. The
 // page's font stack holds only the families this machine has (fontconfig
@@ -38,13 +38,17 @@ function childrenOf(pid: number): number[] {
   return children;
 }
 
-/** The environment the program's web process was started with. */
-async function webProcessEnvironment(app: RunningApp): Promise<Map<string, string>> {
-  const pid = await waitUntil(
+function webProcessOf(app: RunningApp): Promise<number> {
+  return waitUntil(
     'the web process',
     () => childrenOf(app.pid).find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces')),
     20_000,
   );
+}
+
+/** The environment the program's web process was started with. */
+async function webProcessEnvironment(app: RunningApp): Promise<Map<string, string>> {
+  const pid = await webProcessOf(app);
   const entries = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean);
   return new Map(entries.map((entry) => [entry.slice(0, entry.indexOf('=')), entry.slice(entry.indexOf('=') + 1)]));
 }
@@ -62,6 +66,36 @@ describe('how the web process paints', () => {
     const app = await start({ env });
     await app.mainWindow();
     expect((await webProcessEnvironment(app)).get(CPU_PAINTING)).toBe(expected);
+  });
+});
+
+/** The names of the web process's threads. */
+async function webProcessThreads(app: RunningApp): Promise<string[]> {
+  const pid = await webProcessOf(app);
+  return readdirSync(`/proc/${pid}/task`).flatMap((task) => {
+    try {
+      return [readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim()];
+    } catch {
+      return []; // ended meanwhile
+    }
+  });
+}
+
+describe('how the web process composites', () => {
+  // The compositor's threads and the OpenGL emulator's are named for what they are.
+  const compositing = (threads: string[]) => threads.some((name) => /Compositor|llvmpipe/.test(name));
+  const cases: [string, NodeJS.ProcessEnv, boolean][] = [
+    ['software OpenGL forced', { LIBGL_ALWAYS_SOFTWARE: '1' }, false],
+    ['the user chose GPU painting', { [CPU_PAINTING]: '0', LIBGL_ALWAYS_SOFTWARE: '1' }, true],
+    ['this machine as it is', {}, graphicsDevicePresent],
+  ];
+  it.each(cases)('%s', async (_, env, expected) => {
+    const app = await start({ withDriver: true, env });
+    const driver = app.driver!;
+    // Drawn: a compositor, where there is one, runs by then.
+    await waitUntil('the start page', async () => ((await driver.executeScript('return document.querySelector(".content .home-page") !== null')) ? true : undefined), 30_000);
+    await waitUntil('the first frame shown', async () => ((await driver.executeScript('return performance.getEntriesByType("paint").length > 0')) ? true : undefined), 30_000);
+    expect(compositing(await webProcessThreads(app))).toBe(expected);
   });
 });
 
