@@ -7,7 +7,8 @@
 // 2. Memory: KELO_BENCH_IMPORT_MIX_FILES (default 1,000) tagged MP3s with a
 //    cover, a few with a broken tag, in two halves: the program's memory
 //    (PSS over its processes) before, after each half once it has stopped
-//    falling (the 5 s reading beside it) and 30 s later, each process on its
+//    falling, after the page has had the engine give back what the import
+//    left (the 5 s reading beside it) and 30 s later, each process on its
 //    own, and the cover text the offline list must hold; no
 //    frames are recorded in this run (the throughput run records them). Then
 //    the same library after a restart, as the yardstick for what holding and
@@ -22,6 +23,7 @@ import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
+import { GIVE_BACK_DELAY_MS } from '../ui/state/memoryGiveBack';
 import { longestFrameMs, openDownloads, recordFrames, settle, settledTreeKiB, treePssByProcess, treePssKiB } from './appBench';
 
 const FILES = Number(process.env.KELO_BENCH_IMPORT_FILES ?? 200);
@@ -218,13 +220,18 @@ it('holds its memory over a long mixed batch', async () => {
   const pid = app.pid;
   await openDownloads(driver);
   await settle(5_000);
-  /** Each reading once the memory has stopped falling, and the reading 5 s after the import for comparison. */
-  const settled = async () => {
+  /**
+   * Each reading once the page has had the engine give memory back (it asks
+   * GIVE_BACK_DELAY_MS after an import) and the memory has stopped falling,
+   * with the reading 5 s after the import for comparison.
+   */
+  const settled = async (waitForGiveBack = true) => {
     const early = treePssKiB(pid);
+    if (waitForGiveBack) await settle(GIVE_BACK_DELAY_MS);
     const { kib: pss, afterMs } = await settledTreeKiB(pid);
-    return { early, pss, anon: treePssKiB(pid, 'Pss_Anon'), afterMs };
+    return { early, pss, anon: treePssKiB(pid, 'Pss_Anon'), afterMs: afterMs + (waitForGiveBack ? GIVE_BACK_DELAY_MS : 0) };
   };
-  const start = await settled();
+  const start = await settled(false);
   const byProcess = [`start: ${treePssByProcess(pid)}`];
   const half = Math.ceil(files.length / 2);
   const first = await importBatch(driver, files.slice(0, half), false);

@@ -16,6 +16,8 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse libpulse-mainloop-glib
 set(KELO_WARNINGS $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
 set(KELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(KELO_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+# Where the package puts the web process extension (see below).
+set(KELO_INSTALLED_WEB_EXTENSIONS_DIR "/usr/lib/kelo-deved/web-extensions")
 file(MAKE_DIRECTORY ${KELO_GENERATED_DIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/updater.cmake)
@@ -56,6 +58,7 @@ add_library(kelo_shell_core STATIC
   src/app/single_instance.cpp
   src/app/tray_menu.cpp
   src/app/updater_operations.cpp
+  src/app/give_back_memory_command.cpp
   src/assets/asset_table.cpp
   src/audio_output/audio_output_router.cpp
   src/assets/content_type.cpp
@@ -89,6 +92,7 @@ endif()
 add_library(kelo_shell_gtk STATIC
   src/platform/gtk/asset_server.cpp
   src/platform/gtk/bridge_transport.cpp
+  src/platform/gtk/engine_memory_release.cpp
   src/platform/gtk/gio_single_instance.cpp
   src/platform/gtk/gtk_shell.cpp
   src/platform/gtk/libnotify_notifier.cpp
@@ -108,6 +112,20 @@ target_link_libraries(kelo_shell_gtk PUBLIC kelo_shell_core PkgConfig::GTK3 PkgC
                                             PkgConfig::APPINDICATOR PkgConfig::LIBNOTIFY
                                             PkgConfig::PULSE)
 target_compile_options(kelo_shell_gtk PRIVATE ${KELO_WARNINGS})
+target_compile_definitions(kelo_shell_gtk PRIVATE KELO_INSTALLED_WEB_EXTENSIONS_DIR="${KELO_INSTALLED_WEB_EXTENSIONS_DIR}")
+
+# --- the web process extension -------------------------------------------------
+# Loaded by the webview into its web process (src/platform/gtk/web_extension/);
+# the program finds it in web-extensions/ beside itself (this build tree) or
+# where the package installs it.
+pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(kelo-web-memory MODULE src/platform/gtk/web_extension/give_back_memory.cpp)
+target_include_directories(kelo-web-memory PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kelo-web-memory PRIVATE PkgConfig::WEBKIT_EXTENSION)
+target_compile_options(kelo-web-memory PRIVATE ${KELO_WARNINGS})
+target_link_options(kelo-web-memory PRIVATE $<$<CONFIG:Release>:-s>)
+set_target_properties(kelo-web-memory PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extensions)
+install(TARGETS kelo-web-memory LIBRARY DESTINATION lib/kelo-deved/web-extensions)
 
 # --- the program ---------------------------------------------------------------
 add_executable(kelo-deved
@@ -119,7 +137,7 @@ target_link_libraries(kelo-deved PRIVATE kelo_shell_gtk kelo_relay)
 target_compile_options(kelo-deved PRIVATE ${KELO_WARNINGS})
 set_target_properties(kelo-deved PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(kelo-deved PRIVATE $<$<CONFIG:Release>:-s>)
-add_dependencies(kelo-deved kelo_embed_assets)
+add_dependencies(kelo-deved kelo_embed_assets kelo-web-memory)
 install(TARGETS kelo-deved RUNTIME DESTINATION bin)
 
 # --- native tests ----------------------------------------------------------------
@@ -146,6 +164,7 @@ add_executable(kelo_shell_tests
   tests/native/signature_file_test.cpp
   tests/native/updater_test.cpp
   tests/native/web_process_memory_test.cpp
+  tests/native/give_back_memory_command_test.cpp
   src/platform/gtk/web_process_memory.cpp
   ${KELO_GENERATED_DIR}/embedded_assets_table.cpp
 )

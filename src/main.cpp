@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "app/give_back_memory_command.hpp"
 #include "app/orderly_quit.hpp"
 #include "app/search_request_command.hpp"
 #include "app/shell_operations.hpp"
@@ -109,6 +110,8 @@ int main() {
       .pageListens = [&shell](std::string_view event) { return shell.pageListensTo(event); },
   });
   app::registerQuitReady(bridge, quit);
+  // The page's word after an import: the engine returns what it left behind.
+  app::registerGiveBackMemory(bridge, shell);
   shell.setQuitPath(quit);
   // The built-in operations of the permission set that need the shell.
   app::registerShellOperations(bridge, shell, shell);

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { PlayerProviderProps } from '../player/PlayerProvider';
 import { LibraryProvider, useLibrary, type LibraryContextValue } from './LibraryProvider';
 import type { LocalAudioStore } from './localAudioStore';
+import { GIVE_BACK_DELAY_MS } from './memoryGiveBack';
 import { MemoryStorage } from './memoryStorage';
 import type { Track } from './track';
 
@@ -28,7 +29,10 @@ const track = (id: string, extra: Partial<Track> = {}): Track => ({
 });
 const many = (count: number) => Array.from({ length: count }, (_, i) => track(`t${i}`));
 
-function mount(storage: Storage, extra: { localAudioStore?: LocalAudioStore; notifyImport?: (n: number) => void } = {}) {
+function mount(
+  storage: Storage,
+  extra: { localAudioStore?: LocalAudioStore; notifyImport?: (n: number) => void; giveBackMemory?: () => void } = {},
+) {
   const wrapper = ({ children }: { children: ReactNode }) => (
     <LibraryProvider storage={storage} {...extra}>
       {children}
@@ -181,6 +185,35 @@ describe('LibraryProvider add-to-playlist target and offline store', () => {
     const bad = mount(new MemoryStorage(), { localAudioStore: broken });
     await waitFor(() => expect(bad.result.current.importStatus).toBe('Der lokale Musikspeicher ist nicht verfügbar.'));
     expect(bad.result.current.lib.offline).toEqual([]);
+  });
+
+  it('asks for the engine\'s memory back once imports are over for a while, a failed one too, and not after unmounting', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      let fail = true;
+      const store: LocalAudioStore = {
+        listLocalTracks: async () => [],
+        readLocalTracks: async () => [],
+        getLocalFile: async () => undefined,
+        importAudioFiles: async () => (fail ? Promise.reject(new Error('disk full')) : [track('local:1', { source: 'local' })]),
+      };
+      const giveBack = vi.fn();
+      const { result, unmount } = mount(new MemoryStorage(), { localAudioStore: store, giveBackMemory: giveBack });
+      await act(() => result.current.importFiles([new File(['x'], 'a.mp3')]));
+      expect(result.current.importStatus).toBe('Import unterbrochen. Prüfe den verfügbaren Speicherplatz.');
+      vi.advanceTimersByTime(GIVE_BACK_DELAY_MS - 1);
+      expect(giveBack).not.toHaveBeenCalled();
+      vi.advanceTimersByTime(1);
+      expect(giveBack).toHaveBeenCalledTimes(1);
+
+      fail = false;
+      await act(() => result.current.importFiles([new File(['x'], 'a.mp3')]));
+      unmount();
+      vi.advanceTimersByTime(GIVE_BACK_DELAY_MS);
+      expect(giveBack).toHaveBeenCalledTimes(1);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -9,6 +9,7 @@ import * as ops from './libraryOps';
 import { usablePlaylists, usableRegion, usableTracks } from './libraryShape';
 import type { LibrarySnapshot } from './librarySnapshot';
 import { noLocalAudioStore, type LocalAudioStore } from './localAudioStore';
+import { giveBackAfterImports } from './memoryGiveBack';
 import { pageSaves } from './pendingSaves';
 import { FAVS, PLAYLISTS, RECENT, REGION } from './storageKeys';
 import type { Playlist, Track } from './track';
@@ -58,6 +59,14 @@ function notifyImportThroughShell(count: number): void {
   }
 }
 
+function giveBackMemoryThroughShell(): void {
+  try {
+    desktopShell()?.invoke('give_back_memory').catch(() => {});
+  } catch {
+    // Memory the engine keeps a while longer is no failure of the page.
+  }
+}
+
 export interface LibraryProviderProps {
   children?: ReactNode;
   /** The key/value store; the webview's local storage unless a test gives another. */
@@ -65,6 +74,8 @@ export interface LibraryProviderProps {
   /** The store of imported files; without one, offline stays empty and importing does nothing. */
   localAudioStore?: LocalAudioStore;
   notifyImport?: (count: number) => void;
+  /** Asks the shell to let the web engine give back what imports left behind. */
+  giveBackMemory?: () => void;
 }
 
 export function LibraryProvider({
@@ -72,6 +83,7 @@ export function LibraryProvider({
   storage = browserLocalStorage(),
   localAudioStore = noLocalAudioStore,
   notifyImport = notifyImportThroughShell,
+  giveBackMemory = giveBackMemoryThroughShell,
 }: LibraryProviderProps) {
   const [favs, setFavs] = usePersistentValue(FAVS.key, FAVS.defaultValue, storage, usableTracks);
   const [recent, setRecent] = usePersistentValue(RECENT.key, RECENT.defaultValue, storage, usableTracks);
@@ -83,6 +95,10 @@ export function LibraryProvider({
   const wholeOffline = useRef<readonly Track[] | undefined>(undefined);
   const [importStatus, setImportStatus] = useState('');
   const [addTarget, setAddTarget] = useState<Track | null>(null);
+  const giveBack = useRef(giveBackMemory);
+  giveBack.current = giveBackMemory;
+  const [importMemory] = useState(() => giveBackAfterImports(() => giveBack.current()));
+  useEffect(() => () => importMemory.dispose(), [importMemory]);
 
   useEffect(() => {
     let wanted = true;
@@ -106,17 +122,22 @@ export function LibraryProvider({
   const importFiles = useCallback(
     async (files: readonly File[]) => {
       if (localAudioStore === noLocalAudioStore) return;
-      // The program's end waits for an import under way (a few seconds at most).
-      await pageSaves.track(
-        runImport(localAudioStore, files, {
-          setStatus: setImportStatus,
-          setOffline,
-          wholeOffline,
-          notifyImport,
-        }),
-      );
+      importMemory.importStarted();
+      try {
+        // The program's end waits for an import under way (a few seconds at most).
+        await pageSaves.track(
+          runImport(localAudioStore, files, {
+            setStatus: setImportStatus,
+            setOffline,
+            wholeOffline,
+            notifyImport,
+          }),
+        );
+      } finally {
+        importMemory.importEnded();
+      }
     },
-    [localAudioStore, notifyImport],
+    [localAudioStore, notifyImport, importMemory],
   );
 
   const onTrackStart = useCallback((track: Track) => setRecent((r) => ops.recordTrackStart(r, track)), [setRecent]);

@@ -18,6 +18,7 @@
 #include "config/shell_config.hpp"
 #include "platform/gtk/asset_server.hpp"
 #include "platform/gtk/bridge_transport.hpp"
+#include "platform/gtk/engine_memory_release.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/tray_indicator.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -192,6 +193,10 @@ void GtkShell::emitToAll(std::string_view event, const nlohmann::json& payload) 
 bool GtkShell::pageListensTo(std::string_view event) const {
   if (!window_ || !window_->alive()) return false;
   return !bridge_.events().listenersOf(window_->label(), event).empty();
+}
+
+void GtkShell::giveBackUnused(std::function<void(std::string how)> done) {
+  askPageToGiveBackMemory(window_ && window_->alive() ? window_->webView() : nullptr, std::move(done));
 }
 
 void GtkShell::runAfter(std::chrono::milliseconds delay, std::function<void()> work) {

@@ -13,6 +13,7 @@
 #include "assets/embedded_assets.hpp"
 #include "bridge/bridge.hpp"
 #include "platform/app_control.hpp"
+#include "platform/engine_memory.hpp"
 #include "platform/window.hpp"
 #include "platform/window_queries.hpp"
 
@@ -27,7 +28,8 @@ class GtkShell final : public WindowDirectory,
                        public WindowQueryDirectory,
                        public EventSender,
                        public AppLifecycle,
-                       public DelayedWork {
+                       public DelayedWork,
+                       public EngineMemory {
  public:
   // The page is served at `pagePort` on loopback, and only there.
   GtkShell(bridge::Bridge& bridge, const assets::AssetTable& assets, std::uint16_t pagePort);
@@ -57,6 +59,7 @@ class GtkShell final : public WindowDirectory,
   bool requestExit(int status) override;
   [[noreturn]] void exitNow(int status) override;
   void runAfter(std::chrono::milliseconds delay, std::function<void()> work) override;
+  void giveBackUnused(std::function<void(std::string how)> done) override;
 
  private:
   void startUp();

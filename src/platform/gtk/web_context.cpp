@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/shell_config.hpp"
+#include "platform/gtk/engine_memory_release.hpp"
 
 namespace kelo::platform::gtk {
 
@@ -12,6 +13,8 @@ WebKitWebContext* createWebContext(const std::string& dataDir) {
                                                       cacheDir.c_str(), nullptr);
   auto* context = webkit_web_context_new_with_website_data_manager(dataManager);
   g_object_unref(dataManager);
+  // Before the first web process starts, which loads it.
+  webkit_web_context_set_web_extensions_directory(context, webExtensionsDirectory().c_str());
   return context;
 }
 
