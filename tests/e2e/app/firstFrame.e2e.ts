@@ -3,7 +3,7 @@
 // picture as the live page, without the webview's broken-picture sign (this
 // desktop has no connection); the page script then adopts that frame's
 // elements without a mismatch. And the page takes typing at once after start.
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { describe, expect, it } from 'vitest';
@@ -27,13 +27,22 @@ async function waitFor(driver: WebDriver, what: string, script: string): Promise
   await waitUntil(what, async () => ((await driver.executeScript<boolean>(script).catch(() => false)) ? true : undefined), 60_000);
 }
 
+let shots = 0;
+
+/**
+ * The screen as the display shows it. The driver's own screenshot is no
+ * use here: where the webview composites nothing (emulated OpenGL) the
+ * engine never answers it.
+ */
 async function screenshot(driver: WebDriver): Promise<Buffer> {
   await waitFor(driver, 'every picture settled', SETTLED);
   // Decoded and drawn: two frames after every picture has decoded.
   await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
     Promise.all([...document.images].map((image) => image.decode().catch(() => {}))).then(() =>
       requestAnimationFrame(() => requestAnimationFrame(() => done())));`);
-  return Buffer.from(await driver.takeScreenshot(), 'base64');
+  const file = path.join(session.desktop.makeTempDir('kelo-first-frame-'), `shot-${shots++}.png`);
+  await session.desktop.screenshot(file);
+  return readFileSync(file);
 }
 
 /**
