@@ -1,23 +1,11 @@
 // What the benchmarks on the real program share: its memory as PSS and its
 // processor time summed over its process tree, the way to the downloads
 // page, and a page-side recorder of the longest gap between animation frames.
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import type { WebDriver } from 'selenium-webdriver';
 export { openDownloads } from '../tests/e2e/app/support/page';
-
-function childrenByParent(): Map<number, number[]> {
-  const children = new Map<number, number[]>();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const parent = Number(readFileSync(`/proc/${entry}/stat`, 'utf8').split(')').pop()!.trim().split(/\s+/)[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return children;
-}
+import { childrenByParent } from '../tests/e2e/app/support/processTree';
+export { webProcessPid } from '../tests/e2e/app/support/processTree';
 
 /** The sum of `read` (pid) over the process and all its descendants; a process gone meanwhile counts 0. */
 function sumOverTree(rootPid: number, read: (pid: number) => number): number {
@@ -34,22 +22,6 @@ function sumOverTree(rootPid: number, read: (pid: number) => number): number {
     }
   }
   return total;
-}
-
-/** The program's web content process (WebKit's WebKitWebProcess among its descendants), or undefined before it runs. */
-export function webProcessPid(rootPid: number): number | undefined {
-  const children = childrenByParent();
-  const todo = [rootPid];
-  while (todo.length > 0) {
-    const pid = todo.pop()!;
-    try {
-      if (readFileSync(`/proc/${pid}/comm`, 'utf8').trim().startsWith('WebKitWebProces')) return pid;
-    } catch {
-      // gone meanwhile
-    }
-    todo.push(...(children.get(pid) ?? []));
-  }
-  return undefined;
 }
 
 /** A field of the process's /proc/PID/smaps_rollup in KiB (e.g. "Pss_Anon"), 0 when the process is gone. */

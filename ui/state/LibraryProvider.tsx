@@ -51,21 +51,20 @@ export function useLibrary(): LibraryContextValue {
   return value;
 }
 
-function notifyImportThroughShell(count: number): void {
+/**
+ * Asks the shell and lets it be: announcing an import and giving memory back
+ * are courtesies, and neither their answer nor their failure changes the page.
+ */
+function tellShell(command: string, args?: Record<string, unknown>): void {
   try {
-    desktopShell()?.invoke('notify_import', { count }).catch(() => {});
+    desktopShell()?.invoke(command, args).catch(() => {});
   } catch {
-    // Announcing an import is a courtesy; the import itself has succeeded.
+    // no shell to tell
   }
 }
 
-function giveBackMemoryThroughShell(): void {
-  try {
-    desktopShell()?.invoke('give_back_memory').catch(() => {});
-  } catch {
-    // Memory the engine keeps a while longer is no failure of the page.
-  }
-}
+const notifyImportThroughShell = (count: number) => tellShell('notify_import', { count });
+const giveBackMemoryThroughShell = () => tellShell('give_back_memory');
 
 export interface LibraryProviderProps {
   children?: ReactNode;

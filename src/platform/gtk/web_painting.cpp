@@ -63,13 +63,16 @@ void paintOnCpuWhereGraphicsAreEmulated() {
 
 void compositeForThisMachine(WebKitSettings* settings) {
   if (!graphicsEmulated()) return;
-  // Kept for the one who chose the GPU path on such a machine.
+  if (g_strcmp0(g_getenv(CPU_PAINTING), "0") != 0) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return;
+  }
+  // The user chose the GPU path on such a machine: compositing stays, and
+  // redraws only what changed.
   setEngineFeature(settings, "UseDamagingInformationForCompositing", true);
   // Separate rectangles: one box around a changed time text and a changed
   // meter far apart would cover most of the window again.
   setEngineFeature(settings, "UnifyDamagedRegions", false);
-  if (g_strcmp0(g_getenv(CPU_PAINTING), "0") == 0) return;
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace kelo::platform::gtk

@@ -16,6 +16,7 @@ import { describe, expect, it } from 'vitest';
 import { FONT_FAMILIES } from '../../../ui/views/fontStack';
 import type { RunningApp } from './support/app';
 import { waitUntil } from './support/desktop';
+import { webProcessPid } from './support/processTree';
 import { appSessionPerFile } from './support/session';
 
 const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
@@ -23,27 +24,8 @@ const CPU_PAINTING = 'WEBKIT_SKIA_ENABLE_CPU_RENDERING';
 const session = appSessionPerFile();
 const start: typeof session.start = (options) => session.start(options);
 
-function childrenOf(pid: number): number[] {
-  const children: number[] = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parent === pid) children.push(Number(entry));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return children;
-}
-
 function webProcessOf(app: RunningApp): Promise<number> {
-  return waitUntil(
-    'the web process',
-    () => childrenOf(app.pid).find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').startsWith('WebKitWebProces')),
-    20_000,
-  );
+  return waitUntil('the web process', () => webProcessPid(app.pid), 20_000);
 }
 
 /** The environment the program's web process was started with. */

@@ -1,36 +1,23 @@
 // The page's word after an import reaches the web process in the real
 // window: the program's extension is loaded there and has the engine give
 // memory back; the page works on as before, an import after it included.
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { describe, expect, it } from 'vitest';
 import { makeTone } from '../support/offlineMedia';
 import { waitUntil } from './support/desktop';
 import { openDownloads } from './support/page';
+import { webProcessPid } from './support/processTree';
 import { appSessionPerFile } from './support/session';
 
 const session = appSessionPerFile();
-
-function webProcessOf(pid: number): number | undefined {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parent === pid && readFileSync(`/proc/${entry}/comm`, 'utf8').startsWith('WebKitWebProces')) return Number(entry);
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return undefined;
-}
 
 describe('giving memory back after an import', () => {
   it('is done by the engine in the page\'s web process, and the page imports and lists on afterwards', async () => {
     const app = await session.start({ withDriver: true });
     const driver = app.driver!;
-    const web = await waitUntil('the web process', () => webProcessOf(app.pid), 20_000);
+    const web = await waitUntil('the web process', () => webProcessPid(app.pid), 20_000);
     expect(readFileSync(`/proc/${web}/maps`, 'utf8')).toContain('libkelo-web-memory.so');
 
     const answer = await driver.executeAsyncScript<unknown>(
