@@ -9,6 +9,7 @@ import { usePersistentValue } from '../state/usePersistentValue';
 import { browserLocalStorage } from '../state/webStorage';
 import { withOfflineCovers } from './playbackSession';
 import { connectPlaybackSessionStore, readStoredSession } from './playbackSessionStore';
+import { pageStoredMediaServer } from './storedMediaServer';
 import { PlayerEngine } from './playerEngine';
 import { shellTestSettings } from '../shell/testSettings';
 import { SLEEP_TIMER_DURATIONS, SleepTimer, type SleepTimerDurations } from './sleepTimer';
@@ -40,8 +41,9 @@ function testBuildSleepDurations(): SleepTimerDurations {
 const storedReplayGain = (id: string) => (browserTrackLyricsStore() ?? noTrackLyricsStore).replayGain(id);
 
 export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = storedReplayGain, offline, sleepTimerDurations, children }: PlayerProviderProps) {
+  const [storedMedia] = useState(pageStoredMediaServer);
   const [engine] = useState(() => {
-    const created = new PlayerEngine({ onTrackStart, getLocalFile, getReplayGain }, { youtube: pageYouTubeAdapter() });
+    const created = new PlayerEngine({ onTrackStart, getLocalFile, getReplayGain }, { youtube: pageYouTubeAdapter(), storedMediaUrl: storedMedia.urlFor });
     // Before the first render, so the views show the restored queue from the start.
     created.restoreSession(readStoredSession(browserLocalStorage()));
     return created;
@@ -55,6 +57,8 @@ export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = sto
   useLayoutEffect(() => engine.setLoudnessLeveling(evenLoudness), [engine, evenLoudness]);
   const loudnessSetting = useMemo(() => ({ on: evenLoudness, setOn: setEvenLoudness }), [evenLoudness, setEvenLoudness]);
   useEffect(() => engine.connect(), [engine]);
+  // After the first frame: registering starts the worker, which the first paint need not wait for.
+  useEffect(() => storedMedia.start(), [storedMedia]);
   useEffect(() => connectDesktopMediaControls(engine), [engine]);
   useEffect(() => connectPageListenBrainz(engine), [engine]);
   useEffect(() => connectPlaybackSessionStore(engine, browserLocalStorage(), window), [engine]);

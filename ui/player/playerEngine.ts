@@ -49,6 +49,8 @@ export interface PlayerEngineDeps {
   random?: RandomSource;
   mediaSession?: MediaSession | null;
   loudness?: LoudnessGraph;
+  /** Where a worker serves the stored file of this track over the page's origin; undefined plays it through an object URL. */
+  storedMediaUrl?: (id: string) => Promise<string | undefined>;
 }
 
 interface TrackStart {
@@ -134,7 +136,7 @@ export class PlayerEngine implements PlayerOperations {
   private activeStart: TrackStart = freshStart();
   private media: MediaHandle | null = null;
   /** What the latest start put on the media element, released when its track stops being current. */
-  private loaded: { objectUrl: string | null; stream: boolean } = { objectUrl: null, stream: false };
+  private loaded: { objectUrl: string | null; sourceSet: boolean } = { objectUrl: null, sourceSet: false };
   private videoSlot: HTMLElement | null = null;
   private clearMediaSession: (() => void) | null = null;
   private positionPoll: ReturnType<typeof setInterval> | null = null;
@@ -147,6 +149,7 @@ export class PlayerEngine implements PlayerOperations {
   /** Set by the sleep timer: a track that ends stops there and this runs. */
   private onHeldAtTrackEnd: (() => void) | null = null;
   private readonly loudness: LoudnessGraph;
+  private readonly storedMediaUrl: PlayerEngineDeps['storedMediaUrl'];
   private loudnessLeveling = false;
   /** The ReplayGain values of the current imported file, once read. */
   private currentGain: ReplayGain | undefined;
@@ -159,6 +162,7 @@ export class PlayerEngine implements PlayerOperations {
     this.session = deps.mediaSession === undefined ? pageMediaSession() : deps.mediaSession;
     this.canRouteOutput = outputRoutingAvailable();
     this.loudness = deps.loudness ?? new LoudnessGraph();
+    this.storedMediaUrl = deps.storedMediaUrl;
     this.controls = this.buildControls();
     this.firstStartControls = this.controls;
   }
@@ -467,7 +471,7 @@ export class PlayerEngine implements PlayerOperations {
       return;
     }
     media.setSource(url);
-    this.loaded = { objectUrl: null, stream: true };
+    this.loaded = { objectUrl: null, sourceSet: true };
     start.loaded = true;
     this.beginAt(media, start);
     void this.applyLoudness(media);
@@ -493,9 +497,13 @@ export class PlayerEngine implements PlayerOperations {
       return;
     }
     void this.readStoredLength(file, start);
-    const objectUrl = URL.createObjectURL(file);
-    media.setSource(objectUrl);
-    this.loaded = { objectUrl, stream: false };
+    // Served over the page's own origin where a worker does so (the
+    // webview's pipeline misplays object URLs of larger files), else an object URL.
+    const servedAt = await this.storedMediaUrl?.(track.id).catch(() => undefined);
+    if (start.cancelled) return;
+    const objectUrl = servedAt ? null : URL.createObjectURL(file);
+    media.setSource(servedAt ?? objectUrl!);
+    this.loaded = { objectUrl, sourceSet: true };
     start.loaded = true;
     this.beginAt(media, start);
     this.currentGain = await gain;
@@ -645,11 +653,11 @@ export class PlayerEngine implements PlayerOperations {
   }
 
   private releaseLoadedSource(): void {
-    const { objectUrl, stream } = this.loaded;
-    if (!objectUrl && !stream) return;
+    if (!this.loaded.sourceSet) return;
+    const { objectUrl } = this.loaded;
     this.media?.clearSource();
     if (objectUrl) URL.revokeObjectURL(objectUrl);
-    this.loaded = { objectUrl: null, stream: false };
+    this.loaded = { objectUrl: null, sourceSet: false };
   }
 
   private placeVideo(): void {

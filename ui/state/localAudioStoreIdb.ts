@@ -90,6 +90,14 @@ async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Pr
   }
 }
 
+/** The stored file of a track, or undefined when none is stored under its id. */
+export function readStoredFile(factory: IDBFactory, id: string): Promise<Blob | undefined> {
+  return withDatabase(factory, async (db) => {
+    const record = await inTransaction<StoredAudio | undefined>(db, 'readonly', (store) => store.get(id));
+    return record?.file;
+  });
+}
+
 /** Stores the record in an open database, replacing one of the same id. */
 export function putStoredAudioIn(db: IDBDatabase, record: StoredAudio): Promise<IDBValidKey> {
   return inTransaction(db, 'readwrite', (store) => store.put(record));
@@ -198,11 +206,7 @@ export function createLocalAudioStore(deps: LocalAudioStoreDeps): LocalAudioStor
 
     readLocalTracks: (ids) => withDatabase(deps.indexedDB, (db) => readTracksById(db, ids)),
 
-    getLocalFile: (id) =>
-      withDatabase(deps.indexedDB, async (db) => {
-        const record = await inTransaction<StoredAudio | undefined>(db, 'readonly', (store) => store.get(id));
-        return record?.file;
-      }),
+    getLocalFile: (id) => readStoredFile(deps.indexedDB, id),
 
     async importAudioFiles(files) {
       const batch = pairLyricsFiles(files).filter(({ file }) => isImportable(file));

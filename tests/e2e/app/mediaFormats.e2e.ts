@@ -1,8 +1,10 @@
 // Imported files of every accepted format play in the real window, through a
 // private sound server: from a fresh home folder whose media registry the
-// webview has yet to build (the first click must play), and one short file
-// of each format and container, videos with a decoded picture. A file that
-// cannot be decoded shows the error line with playback paused.
+// webview has yet to build (the first click must play), and one file of each
+// format and container, of the sizes real files have (each a few MB: the
+// webview's pipeline misplayed object URLs of files past about 2 MB), videos
+// at 640 x 360 with a decoded picture. A file that cannot be decoded shows
+// the error line with playback paused.
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -20,27 +22,31 @@ const FIRST_PLAY_MS = 180_000;
 const PLAY_MS = 60_000;
 
 const TONE = ['-f', 'lavfi', '-i', 'sine=f=440:d=4'];
-const PICTURE = ['-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=15:d=4'];
+/** Noise compresses badly, so every format's file comes to a few MB. */
+const SOUND = ['-f', 'lavfi', '-i', 'anoisesrc=d=60:a=0.3'];
+const PICTURE = ['-f', 'lavfi', '-i', 'testsrc2=size=640x360:rate=30:d=40'];
+/** Played this far and no further: a file that jumps to its end fails. */
+const PLAYED_SECONDS = { atLeast: 1.5, below: 30 };
 
 /** Title shown for the file (from its name), the file name, and how ffmpeg makes it. */
 const FORMATS: { title: string; file: string; args: string[]; video?: boolean }[] = [
-  { title: 'MP3', file: 'Formatprobe - MP3.mp3', args: [...TONE, '-c:a', 'libmp3lame'] },
-  { title: 'M4A', file: 'Formatprobe - M4A.m4a', args: [...TONE, '-c:a', 'aac'] },
-  { title: 'AAC', file: 'Formatprobe - AAC.aac', args: [...TONE, '-c:a', 'aac', '-f', 'adts'] },
-  { title: 'FLAC', file: 'Formatprobe - FLAC.flac', args: [...TONE, '-c:a', 'flac'] },
-  { title: 'OGG', file: 'Formatprobe - OGG.ogg', args: [...TONE, '-c:a', 'libvorbis'] },
-  { title: 'OPUS', file: 'Formatprobe - OPUS.opus', args: [...TONE, '-c:a', 'libopus'] },
-  { title: 'WAV', file: 'Formatprobe - WAV.wav', args: [...TONE, '-c:a', 'pcm_s16le'] },
+  { title: 'MP3', file: 'Formatprobe - MP3.mp3', args: [...SOUND, '-c:a', 'libmp3lame', '-b:a', '320k'] },
+  { title: 'M4A', file: 'Formatprobe - M4A.m4a', args: [...SOUND, '-c:a', 'aac', '-b:a', '320k'] },
+  { title: 'AAC', file: 'Formatprobe - AAC.aac', args: [...SOUND, '-c:a', 'aac', '-b:a', '320k', '-f', 'adts'] },
+  { title: 'FLAC', file: 'Formatprobe - FLAC.flac', args: [...SOUND, '-c:a', 'flac'] },
+  { title: 'OGG', file: 'Formatprobe - OGG.ogg', args: [...SOUND, '-c:a', 'libvorbis', '-q:a', '10'] },
+  { title: 'OPUS', file: 'Formatprobe - OPUS.opus', args: [...SOUND, '-ac', '2', '-c:a', 'libopus', '-b:a', '510k'] },
+  { title: 'WAV', file: 'Formatprobe - WAV.wav', args: [...SOUND, '-c:a', 'pcm_s16le'] },
   {
     title: 'MP4',
     file: 'Formatprobe - MP4.mp4',
-    args: [...PICTURE, ...TONE, '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest'],
+    args: [...PICTURE, ...SOUND, '-c:v', 'libx264', '-preset', 'veryfast', '-b:v', '1M', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest'],
     video: true,
   },
   {
     title: 'WEBM',
     file: 'Formatprobe - WEBM.webm',
-    args: [...PICTURE, ...TONE, '-c:v', 'libvpx-vp9', '-b:v', '200k', '-c:a', 'libopus', '-shortest'],
+    args: [...PICTURE, ...SOUND, '-c:v', 'libvpx-vp9', '-deadline', 'realtime', '-cpu-used', '8', '-b:v', '1M', '-c:a', 'libopus', '-shortest'],
     video: true,
   },
 ];
@@ -80,6 +86,7 @@ interface Shown {
   error: string | null;
   playLabel: string | null;
   positionSeconds: number;
+  ended: boolean;
   videoWidth: number;
 }
 
@@ -93,6 +100,7 @@ const shown = (driver: WebDriver) =>
        error: document.querySelector('.queue-panel .err')?.textContent ?? null,
        playLabel: document.querySelector('.desktop-play')?.getAttribute('aria-label') ?? null,
        positionSeconds: media ? media.currentTime : 0,
+       ended: !!media && media.ended,
        videoWidth: media && media.videoWidth ? media.videoWidth : 0,
      };`,
   );
@@ -137,13 +145,16 @@ async function clickRow(driver: WebDriver, title: string): Promise<void> {
   await row.click();
 }
 
-async function waitForSound(driver: WebDriver, title: string, timeoutMs: number, video = false): Promise<Shown> {
+async function waitForSound(driver: WebDriver, title: string, timeoutMs: number, video = false, atLeastSeconds = 0.3): Promise<Shown> {
   return waitUntil(
     `"${title}" playing`,
     async () => {
       const now = await shown(driver);
       if (now.error) throw new Error(`"${title}" shows the error "${now.error}"`);
-      const sounding = now.title === title && now.playing && now.playLabel === 'Pause' && now.positionSeconds > 0.3;
+      if (now.title === title && (now.ended || now.positionSeconds >= PLAYED_SECONDS.below)) {
+        throw new Error(`"${title}" jumped to ${now.positionSeconds} s${now.ended ? ', its end' : ''}`);
+      }
+      const sounding = now.title === title && now.playing && now.playLabel === 'Pause' && now.positionSeconds >= atLeastSeconds;
       return sounding && (!video || now.videoWidth > 0) ? now : undefined;
     },
     timeoutMs,
@@ -162,7 +173,7 @@ describe('imported files in the real window', () => {
     await waitForSound(driver, 'Erster Klick', FIRST_PLAY_MS);
   });
 
-  it('plays one file of each accepted format and container, videos with their picture', async () => {
+  it('plays one file of each accepted format and container, of a real size, videos with their picture', async () => {
     const app = await session.start({ withDriver: true, env: sound.env });
     const driver = await importFiles(
       app,
@@ -172,7 +183,7 @@ describe('imported files in the real window', () => {
     for (const format of FORMATS) {
       await clickRow(driver, format.title);
       try {
-        await waitForSound(driver, format.title, format === FORMATS[0] ? FIRST_PLAY_MS : PLAY_MS, format.video);
+        await waitForSound(driver, format.title, format === FORMATS[0] ? FIRST_PLAY_MS : PLAY_MS, format.video, PLAYED_SECONDS.atLeast);
       } catch (error) {
         failures.push(`${format.file}: ${(error as Error).message}`);
       }
@@ -183,7 +194,7 @@ describe('imported files in the real window', () => {
       }
     }
     expect(failures).toEqual([]);
-  });
+  }, 300_000);
 
   it('shows the error line with playback paused for a file no decoder takes', async () => {
     const app = await session.start({ withDriver: true, env: sound.env });

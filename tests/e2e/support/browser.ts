@@ -90,6 +90,12 @@ export async function launchBrowser(
      * the queue the test before it left.
      */
     keepPlaybackSession?: boolean;
+    /**
+     * Let the page register its service worker. Off by default: the tests
+     * answer outside requests by routing, which a worker's fetches would pass
+     * by, and the page plays stored files without one.
+     */
+    allowServiceWorkers?: boolean;
   } = {},
 ): Promise<BrowserSession> {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'kelo-chromium-'));
@@ -99,6 +105,7 @@ export async function launchBrowser(
     args: CHROMIUM_ARGS,
     viewport: { width: 1320, height: 850 },
     ignoreHTTPSErrors: options.ignoreHTTPSErrors ?? false,
+    serviceWorkers: options.allowServiceWorkers ? 'allow' : 'block',
   });
   await context.route('**/*', (route) => {
     const url = route.request().url();
