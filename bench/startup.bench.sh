@@ -6,7 +6,8 @@
 # Xvfb display and session bus. KELO_BENCH_RUNS starts of each (default 7),
 # alternating; medians are reported. Where OpenGL is only emulated (no DRM
 # render node) the bare window is measured once more compositing nothing, as
-# the program then paints.
+# the program then paints. Each fresh start of the program is followed by a
+# second one in the same home folder, as a user starts it every day.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -19,12 +19,19 @@ cleanup() {
 trap cleanup EXIT
 sleep 1
 
-measure() { # <label> <title> <program> [args...]
-  local label=$1 title=$2
-  shift 2
-  local home
+new_home() { # sets $home to a fresh home folder, removed at the end
   home=$(mktemp -d /tmp/kelo-bench-XXXXXX)
   homes+=("$home")
+}
+
+measure() { # <label> <title> <program> [args...]: in a fresh home folder
+  new_home
+  measure_in "$home" "$@"
+}
+
+measure_in() { # <home> <label> <title> <program> [args...]
+  local home=$1 label=$2 title=$3
+  shift 3
   local line
   line=$(HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache NO_AT_BRIDGE=1 GIO_USE_VFS=local \
     $python bench/startup_probe.py "$title" "$@")
@@ -40,6 +47,9 @@ for ((i = 0; i < runs; i++)); do
   measure baseline "bare webview" "$baseline"
   [ "$emulated" = 1 ] && measure baseline-same "bare webview" "$baseline" --no-compositing
   measure app "KELO DEVED" "$app"
+  # The start a user makes every day: the same home folder again, with what
+  # the first start left there (the page's storage, its registered worker).
+  measure_in "$home" app-again "KELO DEVED" "$app"
 done
 
 $python - "$results" "$app" <<'PY'
@@ -68,6 +78,9 @@ if any(row["label"] == "baseline-same" for row in rows):
     print(f"against a bare window that composites nothing, as the program paints where OpenGL is emulated (median): "
           f"first paint {same_paint:.0f} ms, ratio {paint_app / same_paint:.2f}; window created {same_window:.0f} ms, "
           f"ratio {window_app / same_window:.2f}; memory {same_pss / 1024:.1f} MiB, ratio {pss_app / same_pss:.2f}")
+again_paint, again_pss = median("app-again", "firstPaintMs"), median("app-again", "pssKiB")
+print(f"a second start in the same home folder (median): first paint {again_paint:.0f} ms, ratio {again_paint / paint_base:.2f} "
+      f"against the bare window; memory {again_pss / 1024:.1f} MiB, ratio {again_pss / pss_base:.2f}")
 size = os.path.getsize(app)
 dist = sum(os.path.getsize(os.path.join(d, f)) for d, _, files in os.walk("dist") for f in files)
 print(f"binary size: {app} {size / 1024 / 1024:.2f} MiB (stripped; holds the UI, {dist / 1024 / 1024:.2f} MiB "

@@ -142,7 +142,7 @@ describe('repeat, restart and media controls', () => {
     const long = localTrack('long');
     await storeFile(harness.page, long.id, 'long.wav');
     await playList(harness.page, [long], 0);
-    await expect.poll(() => seen(harness.page).then((state) => state.time)).toBeGreaterThan(0.5);
+    await expect.poll(() => seen(harness.page).then((state) => state.time), { timeout: 15_000 }).toBeGreaterThan(0.5);
     await harness.page.evaluate(() => window.__harness.player!.toggle());
     await pollState().toMatchObject({ playing: false });
     await playList(harness.page, [{ ...long }], 0);

@@ -107,6 +107,13 @@ export async function launchBrowser(
     ignoreHTTPSErrors: options.ignoreHTTPSErrors ?? false,
     serviceWorkers: options.allowServiceWorkers ? 'allow' : 'block',
   });
+  if (!options.allowServiceWorkers) {
+    // The page then runs as on a platform without service workers, and never
+    // meets the refusal that blocking their registration alone would give it.
+    await context.addInitScript(() => {
+      delete (Navigator.prototype as { serviceWorker?: unknown }).serviceWorker;
+    });
+  }
   await context.route('**/*', (route) => {
     const url = route.request().url();
     if (url.startsWith(allowedOrigin) || url.startsWith('data:') || url.startsWith('blob:')) return route.fallback();
