@@ -44,14 +44,13 @@ scope.addEventListener('fetch', (event) => {
   event.respondWith(answerStoredFile(id, request));
 });
 
+const noFile = (status: 404 | 503) => new Response(null, { status, headers: { 'Cache-Control': 'no-store' } });
+
 async function answerStoredFile(id: string, request: Request): Promise<Response> {
-  let file: Blob | undefined;
-  try {
-    file = await readStoredFile(indexedDB, id);
-  } catch {
-    return new Response(null, { status: 503, headers: { 'Cache-Control': 'no-store' } });
-  }
-  if (!file) return new Response(null, { status: 404, headers: { 'Cache-Control': 'no-store' } });
+  // null: the store could not be read; undefined: no file under this id.
+  const file = await readStoredFile(indexedDB, id).catch(() => null);
+  if (file === null) return noFile(503);
+  if (!file) return noFile(404);
   const answer = answerByteRange(request.headers.get('Range'), file.size);
   const headers = new Headers({ 'Accept-Ranges': 'bytes', 'Cache-Control': 'no-store', 'Content-Type': file.type || 'application/octet-stream' });
   if (answer.status === 416) {

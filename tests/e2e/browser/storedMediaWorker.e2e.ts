@@ -37,14 +37,14 @@ const controllingWorker = () => page.evaluate(() => navigator.serviceWorker.cont
 /** What the worker answers, with a digest of the body and of the stored bytes it should be. */
 function ask(path: string, init: { method?: string; range?: string }, storedFrom?: number, storedTo?: number) {
   return page.evaluate(
-    async ({ path, init, storedFrom, storedTo }) => {
+    async ({ path, init, storedFrom, storedTo, storedId }) => {
       const hex = async (bytes: ArrayBuffer) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))].map((b) => b.toString(16).padStart(2, '0')).join('');
       const answer = await fetch(path, { method: init.method ?? 'GET', headers: init.range ? { Range: init.range } : {} });
       const body = await answer.arrayBuffer();
       const stored = await new Promise<Blob>((resolve) => {
         const open = indexedDB.open('kelo-library');
         open.onsuccess = () => {
-          const read = open.result.transaction('audio').objectStore('audio').get(`local:${'0'.repeat(64)}`);
+          const read = open.result.transaction('audio').objectStore('audio').get(storedId);
           read.onsuccess = () => {
             open.result.close();
             resolve(read.result.file);
@@ -61,7 +61,7 @@ function ask(path: string, init: { method?: string; range?: string }, storedFrom
         storedSize: stored.size,
       };
     },
-    { path, init, storedFrom, storedTo },
+    { path, init, storedFrom, storedTo, storedId: FIRST_ID },
   );
 }
 
