@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Processor time of all the program's processes while an imported MP3 plays:
+# Processor time of all the program's processes while an imported MP3, then a
+# 640x360 video at 30 frames a second, plays:
 # window shown and now-playing sheet open, each against the same playback
 # with the window hidden in the tray, in the same run. KELO_BENCH_PLAYBACK_S
-# seconds per state (default 30), KELO_BENCH_PLAYBACK_ROUNDS rounds (default 5).
+# seconds per state (default 30), KELO_BENCH_PLAYBACK_ROUNDS rounds (default 5);
+# KELO_BENCH_PLAYBACK_ONLY=MP3 or =video measures that file alone.
 # Runs the test build (build-test), whose WebDriver imports the file and opens
 # the sheet; the page and the webview are those of the release build.
 set -euo pipefail

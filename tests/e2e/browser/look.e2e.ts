@@ -4,7 +4,10 @@
 // with KELO_UPDATE_REFERENCES=1).
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+import { launchBrowser, repoRoot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { compareWithReference, openLookPage, playFirstFavourite, prepareLookContext, styleOf } from './lookPage';
 
 let server: PreviewServer;
@@ -140,6 +143,56 @@ describe('video placement', () => {
       const hit = await page.evaluate(() => document.elementFromPoint(0, innerHeight - 1)?.closest('.video') ?? null);
       expect(hit).toBeNull();
       expect(await page.locator('#yt-host').count()).toBe(1);
+    });
+  });
+
+  it.each([
+    { width: 740, height: 416 },
+    // The smallest the sheet makes it, in a window of the least height.
+    { width: 284, height: 160 },
+  ])('draws the large video\'s shadow as the CSS shadow looks, around a $width by $height box', async ({ width, height }) => {
+    const margin = 150;
+    await withPage({ width: 2 * (width + 2 * margin), height: height + 2 * margin }, async (page) => {
+      await page.locator('style[data-video-shadow]').waitFor({ state: 'attached' });
+      // Two boxes on white, where a shadow shows most: the page's own
+      // `.video.full` with its drawn ring, and one with the CSS shadow.
+      await page.evaluate(({ width, height, margin }) => {
+        const stage = document.createElement('div');
+        stage.id = 'shadow-stage';
+        stage.style.cssText = 'position: fixed; inset: 0; z-index: 1000; background: #fff;';
+        const place = (left: number) => `position: absolute; left: ${left}px; top: ${margin}px; width: ${width}px; height: ${height}px; min-height: 0; aspect-ratio: auto; transform: none;`;
+        const ring = document.createElement('div');
+        ring.className = 'video full';
+        ring.style.cssText = place(margin);
+        const css = document.createElement('div');
+        css.className = 'video full';
+        css.style.cssText = `${place(3 * margin + width)} box-shadow: var(--shadow-deep); border-image: none;`;
+        stage.append(ring, css);
+        document.body.append(stage);
+      }, { width, height, margin });
+      const around = (left: number) => ({ x: left - margin + 20, y: 20, width: width + 2 * margin - 40, height: height + 2 * margin - 20 });
+      const [drawn, css] = await Promise.all([page.screenshot({ clip: around(margin) }), page.screenshot({ clip: around(3 * margin + width) })]);
+      const a = PNG.sync.read(drawn);
+      const b = PNG.sync.read(css);
+      let worst = 0;
+      let differing = 0;
+      for (let at = 0; at < a.data.length; at += 4) {
+        const difference = Math.max(...[0, 1, 2].map((channel) => Math.abs(a.data[at + channel] - b.data[at + channel])));
+        worst = Math.max(worst, difference);
+        if (difference > 8) differing++;
+      }
+      if (worst > 48 || differing > a.width * a.height * 0.001) {
+        mkdirSync(path.join(repoRoot, 'tests/e2e/screenshots'), { recursive: true });
+        writeFileSync(path.join(repoRoot, 'tests/e2e/screenshots', `video-shadow-${width}-drawn.actual.png`), drawn);
+        writeFileSync(path.join(repoRoot, 'tests/e2e/screenshots', `video-shadow-${width}-css.actual.png`), css);
+      }
+      // The shadow is there: dark just below the box, where its drop is deepest.
+      expect(a.data[((margin + height + 10 - 20) * a.width + (a.width >> 1)) * 4]).toBeLessThan(140);
+      // Blurred alike: the two blurs part only along the rounded corners' edges
+      // (about 80 pixels, by up to 33 levels in Chromium); a ring shrunk to
+      // fit, cut short or misplaced differs along whole sides.
+      expect(worst).toBeLessThanOrEqual(48);
+      expect(differing).toBeLessThanOrEqual(a.width * a.height * 0.001);
     });
   });
 });
