@@ -8,7 +8,7 @@
 // the same bytes without fault when they come as an HTTP answer.
 //
 // Every other request is left to the network as if there were no worker.
-import { readStoredFile } from '../state/localAudioStoreIdb';
+import { openExistingDatabase, readStoredFile } from '../state/localAudioStoreIdb';
 import { answerByteRange, storedMediaIdOf } from './storedMediaAnswer';
 
 /** The parts of the service worker scope this worker uses. */
@@ -48,7 +48,7 @@ const noFile = (status: 404 | 503) => new Response(null, { status, headers: { 'C
 
 async function answerStoredFile(id: string, request: Request): Promise<Response> {
   // null: the store could not be read; undefined: no file under this id.
-  const file = await readStoredFile(indexedDB, id).catch(() => null);
+  const file = await readStoredFile(indexedDB, id, openExistingDatabase).catch(() => null);
   if (file === null) return noFile(503);
   if (!file) return noFile(404);
   const answer = answerByteRange(request.headers.get('Range'), file.size);

@@ -7,7 +7,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { COVER_PIXEL_BUDGET, workerFileImporter, type WorkerLike } from './importWorkerClient';
 import type { ImportAnswer, ImportRequest } from './importWorkerProtocol';
 import { importOneFile } from './localFileImport';
-import { createLocalAudioStore, FIRST_PART_ROWS, keyStretches, READ_CHUNK_ROWS, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
+import { createLocalAudioStore, FIRST_PART_ROWS, keyStretches, LOCAL_DB_NAME, openDatabase, openExistingDatabase, READ_CHUNK_ROWS, readStoredFile, type LocalAudioStoreDeps, type StoredAudio } from './localAudioStoreIdb';
 
 const file = (name: string, text: string, type = '') => new File([text], name, { type });
 
@@ -126,6 +126,32 @@ async function records(factory: IDBFactory): Promise<StoredAudio[]> {
   db.close();
   return all;
 }
+
+describe('reading a stored file at whatever version the database has', () => {
+  it('reads it from a database a newer build has upgraded, where opening at this build\'s version is refused', async () => {
+    const indexedDB = new IDBFactory();
+    const local = store({ indexedDB });
+    const [track] = await local.importAudioFiles([file('Alpha.wav', 'a1')]);
+    const current = await openDatabase(indexedDB);
+    const newer = current.version + 1;
+    current.close();
+    await new Promise<void>((resolve, reject) => {
+      const open = indexedDB.open(LOCAL_DB_NAME, newer);
+      open.onupgradeneeded = () => open.result.createObjectStore('a-later-store');
+      open.onsuccess = () => resolve(open.result.close());
+      open.onerror = () => reject(open.error);
+    });
+    await expect(readStoredFile(indexedDB, track.id)).rejects.toThrow();
+    expect(await (await readStoredFile(indexedDB, track.id, openExistingDatabase))?.text()).toBe('a1');
+  });
+
+  it('makes no database where there is none, so the page later makes it with its stores', async () => {
+    const indexedDB = new IDBFactory();
+    await expect(readStoredFile(indexedDB, 'local:00', openExistingDatabase)).rejects.toThrow();
+    expect(await indexedDB.databases()).toEqual([]);
+    expect(await store({ indexedDB }).listLocalTracks()).toEqual([]);
+  });
+});
 
 describe('lyrics files and gain tags at import', () => {
   it('stores a lyrics file with the audio file of its base name, and drops one without a partner', async () => {

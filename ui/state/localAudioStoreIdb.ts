@@ -64,6 +64,24 @@ export function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {
   });
 }
 
+/**
+ * The database at whatever version it has, never made nor upgraded: for the
+ * stored-file worker, which may be an older build's for a while after an
+ * update (until the page loads the new one) and would be refused a database
+ * that a newer page has moved on; the stores it reads keep their names.
+ */
+export function openExistingDatabase(factory: IDBFactory): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    const request = factory.open(LOCAL_DB_NAME);
+    // Asked to make it: there is none, and making one here would leave the
+    // page's own opening an empty database without its stores.
+    request.onupgradeneeded = () => request.transaction?.abort();
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error ?? new Error('IndexedDB open failed'));
+    request.onblocked = () => reject(new Error('IndexedDB open blocked'));
+  });
+}
+
 /** One transaction on "audio"; its request's result once the transaction has completed. */
 function inTransaction<T>(db: IDBDatabase, mode: IDBTransactionMode, run: (store: IDBObjectStore) => IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
@@ -81,8 +99,8 @@ function inTransaction<T>(db: IDBDatabase, mode: IDBTransactionMode, run: (store
   });
 }
 
-async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Promise<T>): Promise<T> {
-  const db = await openDatabase(factory);
+async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Promise<T>, open = openDatabase): Promise<T> {
+  const db = await open(factory);
   try {
     return await use(db);
   } finally {
@@ -91,11 +109,15 @@ async function withDatabase<T>(factory: IDBFactory, use: (db: IDBDatabase) => Pr
 }
 
 /** The stored file of a track, or undefined when none is stored under its id. */
-export function readStoredFile(factory: IDBFactory, id: string): Promise<Blob | undefined> {
-  return withDatabase(factory, async (db) => {
-    const record = await inTransaction<StoredAudio | undefined>(db, 'readonly', (store) => store.get(id));
-    return record?.file;
-  });
+export function readStoredFile(factory: IDBFactory, id: string, open = openDatabase): Promise<Blob | undefined> {
+  return withDatabase(
+    factory,
+    async (db) => {
+      const record = await inTransaction<StoredAudio | undefined>(db, 'readonly', (store) => store.get(id));
+      return record?.file;
+    },
+    open,
+  );
 }
 
 /** Stores the record in an open database, replacing one of the same id. */

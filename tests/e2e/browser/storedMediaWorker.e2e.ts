@@ -107,4 +107,26 @@ describe('the stored-file worker', () => {
       });
     await expect.poll(played, { timeout: 30_000 }).toEqual({ source: `/stored-media/${encodeURIComponent(FIRST_ID)}`, advanced: true, error: null });
   });
+
+  it('still serves once a newer build has upgraded the database, as the old worker does until the page loads the new one', async () => {
+    const upgraded = await page.evaluate(
+      () =>
+        new Promise<number>((resolve, reject) => {
+          const probe = indexedDB.open('kelo-library');
+          probe.onsuccess = () => {
+            const next = probe.result.version + 1;
+            probe.result.close();
+            const open = indexedDB.open('kelo-library', next);
+            open.onupgradeneeded = () => open.result.createObjectStore('a-later-store');
+            open.onsuccess = () => {
+              open.result.close();
+              resolve(next);
+            };
+            open.onerror = () => reject(open.error);
+          };
+        }),
+    );
+    expect(upgraded).toBeGreaterThan(2);
+    expect(await ask(`/stored-media/${encodeURIComponent(FIRST_ID)}`, {}, 0)).toMatchObject({ status: 200, matchesStored: true });
+  });
 });
