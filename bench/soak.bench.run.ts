@@ -1,6 +1,9 @@
 // Three short imported files on repeat in the real program, the window
-// visible: the web process's own memory (Pss_Anon) sampled every 30 seconds,
-// the end against the sample after the first 2 minutes. Run by
+// visible: the web process's own memory (Pss_Anon) read every few seconds,
+// the end against its value after the first 2 minutes. Each value is the
+// median of the readings of a minute (the minute around 2 minutes, the last
+// minute): the script heap's collections swing a single reading by 3-7 MiB
+// within half a minute, more than the change looked for. Run by
 // bench/soak.bench.sh; KELO_BENCH_SOAK_MINUTES sets the length (default 20),
 // KELO_BENCH_SOAK_SECONDS_PER_FILE the length of each file (default 8).
 import { execFileSync } from 'node:child_process';
@@ -16,6 +19,13 @@ const MINUTES = Number(process.env.KELO_BENCH_SOAK_MINUTES ?? 20);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_SOAK_SECONDS_PER_FILE ?? 8);
 const BASELINE_MS = Math.min(2, MINUTES / 2) * 60_000;
 const SAMPLE_MS = 30_000;
+const WINDOW_MS = 60_000;
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
 
 let desktop: Desktop;
 let app: RunningApp | undefined;
@@ -75,12 +85,14 @@ it('plays short files on repeat', async () => {
   let starts = 0;
   let lastTitle = await titleNow();
   const samples: string[] = [];
+  const readings: { elapsed: number; kib: number }[] = [];
   while (Date.now() - start < MINUTES * 60_000) {
     await settle(Math.min(SAMPLE_MS, SECONDS_PER_FILE * 500));
     const title = await titleNow();
     if (title !== lastTitle) starts++;
     lastTitle = title;
     const elapsed = Date.now() - start;
+    readings.push({ elapsed, kib: rollupKiB(web, 'Pss_Anon') });
     if (baselineKiB === 0 && elapsed >= BASELINE_MS) {
       baselineKiB = rollupKiB(web, 'Pss_Anon');
       baselineMaps = mapCount();
@@ -89,11 +101,18 @@ it('plays short files on repeat', async () => {
     if (samples.length < Math.floor(elapsed / SAMPLE_MS)) samples.push((rollupKiB(web, 'Pss_Anon') / 1024).toFixed(0));
   }
   const endKiB = rollupKiB(web, 'Pss_Anon');
+  const within = (from: number, to: number) => readings.filter(({ elapsed }) => elapsed >= from && elapsed <= to).map(({ kib }) => kib);
+  const baselineMedian = median(within(BASELINE_MS - WINDOW_MS / 2, BASELINE_MS + WINDOW_MS / 2));
+  const endMedian = median(within(MINUTES * 60_000 - WINDOW_MS, Infinity));
   if (starts < MINUTES * 60 / SECONDS_PER_FILE / 2) throw new Error(`only ${starts} track changes in ${MINUTES} minutes`);
   console.log(`soak samples (Pss_Anon of the web process, MiB, every ${SAMPLE_MS / 1000} s): ${samples.join(' ')}`);
   console.log(
     `soak of ${MINUTES} min, ${starts} track changes: web process Pss_Anon after ${BASELINE_MS / 60_000} min ${(baselineKiB / 1024).toFixed(1)} MiB, ` +
-      `at the end ${(endKiB / 1024).toFixed(1)} MiB; ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}, ` +
+      `at the end ${(endKiB / 1024).toFixed(1)} MiB; single readings' ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}, ` +
       `its threads ${baselineThreads} then ${threadCount()}`,
+  );
+  console.log(
+    `soak ratio, median of a minute's readings: ${(endMedian / 1024).toFixed(1)} MiB in the last minute against ${(baselineMedian / 1024).toFixed(1)} MiB ` +
+      `around ${BASELINE_MS / 60_000} min: ${(endMedian / baselineMedian).toFixed(2)} (goal <= 1.10)`,
   );
 }, 3 * 60 * 60_000);
