@@ -13,7 +13,7 @@ import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
 import { startSoundServer, type SoundServer } from '../tests/e2e/app/support/pulseAudio';
 import { requestClose, windowState } from '../tests/e2e/app/support/x11';
-import { openDownloads, settle, treeCpuSeconds } from './appBench';
+import { median, openDownloads, settle, treeCpuSeconds } from './appBench';
 
 // Five rounds of half a minute: a state's cost varies by a few tenths of a
 // percent from round to round (decoding, the engine's collections), and with
@@ -99,12 +99,6 @@ async function measure(running: RunningApp): Promise<number> {
   const elapsedSeconds = Number(process.hrtime.bigint() - start) / 1e9;
   return ((treeCpuSeconds(running.pid) - cpuBefore) / elapsedSeconds) * 100;
 }
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 async function importAll(driver: WebDriver, files: string[]): Promise<void> {
   await driver.findElement(By.css('.import-panel input[type="file"]')).sendKeys(files.join('\n'));

@@ -13,19 +13,13 @@ import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
-import { openDownloads, rollupKiB, settle, webProcessPid } from './appBench';
+import { median, openDownloads, rollupKiB, settle, webProcessPid } from './appBench';
 
 const MINUTES = Number(process.env.KELO_BENCH_SOAK_MINUTES ?? 20);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_SOAK_SECONDS_PER_FILE ?? 8);
 const BASELINE_MS = Math.min(2, MINUTES / 2) * 60_000;
 const SAMPLE_MS = 30_000;
 const WINDOW_MS = 60_000;
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
 
 let desktop: Desktop;
 let app: RunningApp | undefined;
