@@ -1,7 +1,10 @@
 // The view the current route selects, with the narrow callbacks each view
 // receives. Only the start page is part of the first script; every other
-// page's code is fetched when the page is first opened.
-import { Suspense } from 'react';
+// page's code is fetched once the first frame is up, so opening a page later
+// never suspends: a suspended page is revealed no sooner than 300 ms after
+// its (empty) fallback showed, which held the first open of the downloads
+// page for 320 ms however fast its code came.
+import { Suspense, useEffect } from 'react';
 import type { ArtistHit } from '../../catalog/artistHits';
 import type { LibraryContextValue } from '../../state/LibraryProvider';
 import { librarySnapshot } from '../../state/librarySnapshot';
@@ -25,7 +28,7 @@ const SettingsView = lazyView(() => import('../pages/SettingsView').then((m) => 
 const SyncPanel = lazyView(() => import('../pages/SyncPanel').then((m) => m.SyncPanel));
 const SearchView = lazyView(() => import('../search/SearchView').then((m) => m.SearchView));
 
-/** Fetches the code of every page; tests use it to render pages without waiting. */
+/** Fetches the code of every page (after start, and in tests to render pages without waiting). */
 export function preloadRouteViews(): Promise<void[]> {
   return Promise.all([AlbumOfCollection, LibraryView, ListView, ArtistView, DownloadsView, SettingsView, SyncPanel, SearchView].map((view) => view.preload()));
 }
@@ -37,6 +40,12 @@ export interface RouteViewProps {
 }
 
 export function RouteView(props: RouteViewProps) {
+  useEffect(() => {
+    // After the first frame's work; a page whose code failed to come is
+    // fetched again when it is opened.
+    const soon = setTimeout(() => void preloadRouteViews().catch(() => undefined), 0);
+    return () => clearTimeout(soon);
+  }, []);
   return (
     <Suspense fallback={null}>
       <RouteContent {...props} />
