@@ -1,10 +1,10 @@
 // The view the current route selects, with the narrow callbacks each view
 // receives. Only the start page is part of the first script; every other
-// page's code is fetched once the first frame is up, so opening a page later
-// never suspends: a suspended page is revealed no sooner than 300 ms after
-// its (empty) fallback showed, which held the first open of the downloads
-// page for 320 ms however fast its code came.
-import { Suspense, useEffect } from 'react';
+// page's code is fetched once the first frame is up (main.tsx), so opening a
+// page later never suspends: a suspended page is revealed no sooner than
+// 300 ms after its (empty) fallback showed, which held the first open of the
+// downloads page for 320 ms however fast its code came.
+import { Suspense } from 'react';
 import type { ArtistHit } from '../../catalog/artistHits';
 import type { LibraryContextValue } from '../../state/LibraryProvider';
 import { librarySnapshot } from '../../state/librarySnapshot';
@@ -40,12 +40,6 @@ export interface RouteViewProps {
 }
 
 export function RouteView(props: RouteViewProps) {
-  useEffect(() => {
-    // After the first frame's work; a page whose code failed to come is
-    // fetched again when it is opened.
-    const soon = setTimeout(() => void preloadRouteViews().catch(() => undefined), 0);
-    return () => clearTimeout(soon);
-  }, []);
   return (
     <Suspense fallback={null}>
       <RouteContent {...props} />
