@@ -4,7 +4,11 @@
 // its own, never the webview's sign for a broken image. The starting frame
 // built into index.html shows every picture as it looks when it fails: a
 // picture that failed before the page script ran would keep that sign, since
-// nothing heard its error.
+// nothing heard its error. A failed picture is swapped for the placeholder
+// in its error handler itself: the webview paints its broken-image sign from
+// the failure on, and React's own render of the placeholder comes a task or
+// more later (at start, right after the takeover, a visible flash on every
+// cover of the start page without a connection).
 import { useState } from 'react';
 import { FALLBACK_THUMB } from '../state/track';
 import { useHydrating } from '../state/useHydrating';
@@ -36,8 +40,11 @@ export function Cover({ src, className, loading, fetchPriority, decoding, whenFa
       loading={loading}
       fetchPriority={fetchPriority}
       decoding={decoding}
-      onError={() => {
-        if (shown !== FALLBACK_THUMB) setFailed(shown);
+      onError={(event) => {
+        if (shown === FALLBACK_THUMB) return;
+        if (whenFailed === 'hide') event.currentTarget.style.visibility = 'hidden';
+        else event.currentTarget.src = FALLBACK_THUMB;
+        setFailed(shown);
       }}
     />
   );
