@@ -46,14 +46,15 @@ async function screenshot(driver: WebDriver): Promise<Buffer> {
 }
 
 /**
- * Replaces the document with the page as served, its module script held
- * back: what the window shows before that script runs. Returns the script's
- * address.
+ * Replaces the document with the page as served, its page script held back
+ * (the page starts the script its `data-page-script` link names, once its
+ * first frame is up): what the window shows before that script runs.
+ * Returns the script's address.
  */
 async function showBuiltFrame(driver: WebDriver): Promise<string> {
   const script = await driver.executeAsyncScript<string>(`const done = arguments[arguments.length - 1];
     fetch('/').then((answer) => answer.text()).then((html) => {
-      const entry = /<script type="module"[^>]*src="([^"]+)"[^>]*><\\/script>/.exec(html);
+      const entry = /<link [^>]*href="([^"]+)"[^>]*data-page-script>/.exec(html);
       document.open();
       document.write(html.replace(entry[0], ''));
       document.close();
