@@ -43,7 +43,7 @@ describe('page server', () => {
 
   it('types stored files by extension and by content', async () => {
     const html = await (await fetch(`${origin}/index.html`)).text();
-    const script = /src="(\/assets\/[^"]+\.js)"/.exec(html)?.[1];
+    const script = /(?:src|href)="(\/assets\/[^"]+\.js)"/.exec(html)?.[1];
     expect(script).toBeDefined();
     const cases: [string, string][] = [
       [script!, 'text/javascript'],

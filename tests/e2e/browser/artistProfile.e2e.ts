@@ -12,6 +12,7 @@ import { screenshot } from '../support/browser';
 import { makeTone } from '../support/offlineMedia';
 import { fixturesPresent, RECORDED_ARTIST, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { expectedTracksAndArtists, loadedVideoIds, quickSearch, rowTitles } from './searchFakeCatalog';
+import { gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('artist profile', () => {
   let session: PageSession;
@@ -40,7 +41,7 @@ describe.skipIf(!fixturesPresent)('artist profile', () => {
 
   it('lists the profile tracks, then the seed and the imported file, without a search', async () => {
     const page = await session.browser.context.newPage();
-    await page.goto(session.server.origin + '/');
+    await gotoLivePage(page, session.server.origin + '/');
     await nav(page, 'Downloads');
     const chooser = page.getByLabel('Musikdateien auswählen');
     await chooser.setInputFiles({ name: 'John Lennon - Demo.wav', mimeType: 'audio/wav', buffer: readFileSync(path.join(mediaDir, 'demo.wav')) });
@@ -79,7 +80,7 @@ describe.skipIf(!fixturesPresent)('artist profile', () => {
 
   it('fills a refused profile from the search, folds to 12 rows, and keeps the hit picture', async () => {
     const page = await session.browser.context.newPage();
-    await page.goto(session.server.origin + '/');
+    await gotoLivePage(page, session.server.origin + '/');
     const searchesBefore = fake.searches.length;
     await openFromSearch(page, 'The Beatles');
     await expect.poll(() => page.locator('.artist-tracks [role="status"]').count(), { timeout: 20_000 }).toBe(0);

@@ -8,6 +8,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { YOUTUBE_DATA_API_BASE } from '../../../ui/catalog/endpoints';
 import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { fixturesPresent, installFakeCatalog, loadedVideoIds, quickSearch, rowTitles } from './searchFakeCatalog';
+import { gotoLivePage } from '../support/livePage';
 
 const KNOWN = {
   id: 'dQw4w9WgXcQ',
@@ -33,7 +34,7 @@ describe.skipIf(!fixturesPresent)('desktop feel of the page', () => {
   });
   beforeEach(async () => {
     page = await browser.context.newPage();
-    await page.goto(server.origin + '/');
+    await gotoLivePage(page, server.origin + '/');
     await page.evaluate(() => localStorage.clear());
     await page.reload();
   });
@@ -168,7 +169,7 @@ describe.skipIf(!fixturesPresent)('desktop feel of the page', () => {
       });
       await refusing.context.route(`${YOUTUBE_DATA_API_BASE}/**`, (route) => route.abort('connectionrefused'));
       const offline = await refusing.context.newPage();
-      await offline.goto(server.origin + '/');
+      await gotoLivePage(offline, server.origin + '/');
       await offline.evaluate(() => localStorage.setItem('ytKey', 'test-key'));
       await quickSearch(offline, 'beatles');
       const error = offline.locator('main.content .err');

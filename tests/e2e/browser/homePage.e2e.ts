@@ -10,6 +10,7 @@ import { screenshot } from '../support/browser';
 import { fixturesPresent, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { loadedVideoIds, rowTitles } from './searchFakeCatalog';
 import { seedStoredTracks } from './storedTracks';
+import { gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('home page', () => {
   let session: PageSession;
@@ -41,7 +42,7 @@ describe.skipIf(!fixturesPresent)('home page', () => {
       localStorage.clear();
       for (const [key, value] of Object.entries(values)) localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
     }, stored);
-    await opened.goto(session.server.origin + '/');
+    await gotoLivePage(opened, session.server.origin + '/');
     await opened.getByRole('heading', { name: 'Entdecken' }).waitFor();
     return opened;
   }

@@ -5,6 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { fixturesPresent, installFakeCatalog, quickSearch, rowTitles } from './searchFakeCatalog';
+import { gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('library pages', () => {
   let server: PreviewServer;
@@ -22,7 +23,7 @@ describe.skipIf(!fixturesPresent)('library pages', () => {
 
   it('keeps a favourite and a new playlist, and deletes the playlist only after confirming', async () => {
     const page = await browser.context.newPage();
-    await page.goto(server.origin + '/');
+    await gotoLivePage(page, server.origin + '/');
     await quickSearch(page, 'beatles');
     const row = page.locator('main.content .row', { hasText: 'Ticket To Ride (2023 Mix)' });
     await row.getByRole('button', { name: 'Lieblingssong' }).click();

@@ -12,6 +12,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakeListenBrainz, type FakeListenBrainz } from '../support/fakeListenBrainz';
 import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { gotoLivePage } from '../support/livePage';
 
 const TOKEN = 'lb-test-token-7f3a9c';
 const NEW_TOKEN = 'lb-test-token-second-42d1';
@@ -75,7 +76,7 @@ describe('ListenBrainz submissions of the page', () => {
   }
 
   it('announces the file, submits a listen after half its length, and keeps listens through an outage', async () => {
-    await page.goto(preview.origin + '/');
+    await gotoLivePage(page, preview.origin + '/');
     await saveSettings(TOKEN);
     await nav().getByRole('button', { name: 'Downloads' }).click();
     await page.getByLabel('Musikdateien auswählen').setInputFiles([{ name: HALF_FILE, mimeType: 'audio/wav', buffer: readFileSync(path.join(mediaDir, HALF_FILE)) }]);

@@ -10,6 +10,7 @@ import { YOUTUBE_IFRAME_API_URL } from '../../../ui/catalog/endpoints';
 import type { Playlist, Track } from '../../../ui/state/track';
 import { repoRoot } from '../support/browser';
 import { FAKE_YOUTUBE_API_FILE } from './harness/playerHarness';
+import { gotoLivePage } from '../support/livePage';
 
 export const REFERENCE_DIR = path.join(repoRoot, 'tests/e2e/browser/reference');
 /** Set to regenerate the reference images instead of comparing with them. */
@@ -66,7 +67,7 @@ export async function prepareLookContext(context: BrowserContext): Promise<void>
 export async function openLookPage(context: BrowserContext, origin: string, viewport: { width: number; height: number }): Promise<Page> {
   const page = await context.newPage();
   await page.setViewportSize(viewport);
-  await page.goto(origin + '/');
+  await gotoLivePage(page, origin + '/');
   await page.locator('.content h1').first().waitFor();
   return page;
 }

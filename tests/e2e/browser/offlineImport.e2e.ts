@@ -12,6 +12,7 @@ import type { Track } from '../../../ui/state/track';
 import { installFakeShell, launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { makeOfflineMedia, type OfflineMedia } from '../support/offlineMedia';
 import { seedStoredTracks } from './storedTracks';
+import { gotoLivePage } from '../support/livePage';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -45,7 +46,7 @@ const lyricsFile = (name: string, text: string) => ({ name, mimeType: '', buffer
 
 async function openDownloads(): Promise<Page> {
   const page = await browser.context.newPage();
-  await page.goto(server.origin + '/');
+  await gotoLivePage(page, server.origin + '/');
   await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Downloads' }).click();
   await page.getByRole('heading', { name: 'Musikdateien importieren' }).waitFor();
   return page;
@@ -236,7 +237,7 @@ describe('a long list of imported tracks', () => {
       await page.goto(server.origin + '/favicon.svg');
       const titles = Array.from({ length: 1_000 }, (_, i) => `Stück ${i}`);
       await seedStoredTracks(page, titles, 20);
-      await page.goto(server.origin + '/');
+      await gotoLivePage(page, server.origin + '/');
       await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Downloads' }).click();
       const rows = page.locator('main.content .track-list .row');
       await expect.poll(() => rows.count(), { timeout: 20_000 }).toBeGreaterThan(0);
@@ -269,7 +270,7 @@ describe('a full store', () => {
         return null;
       });
       const page = await session.context.newPage();
-      await page.goto(server.origin + '/');
+      await gotoLivePage(page, server.origin + '/');
       // A quota that the first small file fits and the second, larger one does not.
       const cdp = await session.context.newCDPSession(page);
       await cdp.send('Storage.overrideQuotaForOrigin', { origin: server.origin, quotaSize: 60_000 });

@@ -16,6 +16,7 @@ import {
   rowTitles,
   type FakeCatalog,
 } from './searchFakeCatalog';
+import { gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('search page', () => {
   let server: PreviewServer;
@@ -35,7 +36,7 @@ describe.skipIf(!fixturesPresent)('search page', () => {
   beforeEach(async () => {
     catalog.searches.length = 0;
     page = await browser.context.newPage();
-    await page.goto(server.origin + '/');
+    await gotoLivePage(page, server.origin + '/');
   });
   afterEach(async () => {
     await page?.close();

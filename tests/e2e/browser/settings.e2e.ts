@@ -4,6 +4,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { gotoLivePage } from '../support/livePage';
 
 const CACHE_ENTRIES = {
   'cache:charts:DE': '{"t":1,"v":[]}',
@@ -45,7 +46,7 @@ describe('settings page', () => {
     }, CACHE_ENTRIES);
 
   it('clears only the cache with the button and shows the notice until the page is left', async () => {
-    await page.goto(preview.origin + '/');
+    await gotoLivePage(page, preview.origin + '/');
     await fillCache();
     await openSettings();
     expect(await page.getByRole('heading', { name: 'Charts-Land' }).count()).toBe(0);

@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { gotoLivePage } from '../support/livePage';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -20,7 +21,7 @@ test('the built page loads from the preview server, finds the shell and cannot r
     return 'pong';
   });
   const page = await browser.context.newPage();
-  await page.goto(server.origin + '/some/route');
+  await gotoLivePage(page, server.origin + '/some/route');
   await expect.poll(() => page.title()).toBe('KELO DEVED');
   expect(await page.evaluate(() => window.__KELO__!.invoke('ping'))).toBe('pong');
   // Besides the test's own call, the page makes its first update check at

@@ -6,6 +6,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { seedStoredTracks } from './storedTracks';
+import { gotoLivePage } from '../support/livePage';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -24,7 +25,7 @@ beforeAll(async () => {
       return play.call(this);
     };
   });
-  await page.goto(server.origin + '/');
+  await gotoLivePage(page, server.origin + '/');
   await seedStoredTracks(page, ['Stille'], 3);
 }, 120_000);
 afterAll(async () => {

@@ -13,6 +13,7 @@ import {
   type BrowserSession,
   type PreviewServer,
 } from '../support/browser';
+import { gotoLivePage } from '../support/livePage';
 
 interface Deferred {
   args: Record<string, unknown>;
@@ -77,7 +78,7 @@ describe('update dialog', () => {
   }
 
   it('checks once per trigger outside the dialog and offers what it finds', async () => {
-    await page.goto(preview.origin + '/');
+    await gotoLivePage(page, preview.origin + '/');
     await eventually(() => checks.length).toBe(1);
     expect(checks[0].args).toEqual({ timeoutMs: 8000 });
     await settle(checks[0], { value: null });

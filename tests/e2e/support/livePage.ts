@@ -20,3 +20,14 @@ export function pageIsLive(): boolean {
   const fiber = (root as unknown as Record<string, { stateNode: { current: { child: unknown } } }>)[key];
   return fiber.stateNode.current.child !== null && root.querySelector('.app') !== null;
 }
+
+/**
+ * Opens the program's page and waits until it is live. The starting frame
+ * is drawn before the page script runs (which starts after that frame, so
+ * after the page's load event); a test that acts earlier acts on a frame
+ * without handlers.
+ */
+export async function gotoLivePage(page: import('playwright-core').Page, url: string): Promise<void> {
+  await page.goto(url);
+  await page.waitForFunction(pageIsLive);
+}
