@@ -8,7 +8,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { YOUTUBE_DATA_API_BASE } from '../../../ui/catalog/endpoints';
 import { installFakeShell, launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { fixturesPresent, installFakeCatalog, loadedVideoIds, quickSearch, rowTitles } from './searchFakeCatalog';
-import { gotoLivePage } from '../support/livePage';
+import { reloadLivePage, gotoLivePage } from '../support/livePage';
 
 const KNOWN = {
   id: 'dQw4w9WgXcQ',
@@ -36,7 +36,7 @@ describe.skipIf(!fixturesPresent)('desktop feel of the page', () => {
     page = await browser.context.newPage();
     await gotoLivePage(page, server.origin + '/');
     await page.evaluate(() => localStorage.clear());
-    await page.reload();
+    await reloadLivePage(page);
   });
   afterEach(async () => {
     await page?.close();
@@ -94,7 +94,7 @@ describe.skipIf(!fixturesPresent)('desktop feel of the page', () => {
 
   it('plays the stored record of a pasted link to a known video, and the history keeps its title', async () => {
     await page.evaluate((known) => localStorage.setItem('recent', JSON.stringify([known])), KNOWN);
-    await page.reload();
+    await reloadLivePage(page);
 
     await quickSearch(page, 'https://youtu.be/dQw4w9WgXcQ?t=3');
     await expect.poll(() => loadedVideoIds(page)).toEqual(['dQw4w9WgXcQ']);
@@ -119,7 +119,7 @@ describe.skipIf(!fixturesPresent)('desktop feel of the page', () => {
         ]),
       ),
     );
-    await page.reload();
+    await reloadLivePage(page);
     await quickSearch(page, 'beatles');
     const row = page.locator('main.content .row').first();
     await row.waitFor();

@@ -10,7 +10,7 @@ import { screenshot } from '../support/browser';
 import { fixturesPresent, startPageSession, type PageFakeCatalog, type PageSession } from './pageFakeCatalog';
 import { loadedVideoIds, rowTitles } from './searchFakeCatalog';
 import { seedStoredTracks } from './storedTracks';
-import { gotoLivePage } from '../support/livePage';
+import { reloadLivePage, gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('home page', () => {
   let session: PageSession;
@@ -111,7 +111,7 @@ describe.skipIf(!fixturesPresent)('home page', () => {
     const titles = Array.from({ length: 10 }, (_, i) => `Eigenes Stück ${i + 1}`);
     // Long enough that no track ends and moves on by itself while the test steps through them.
     await seedStoredTracks(home, titles, 60);
-    await home.reload();
+    await reloadLivePage(home);
     await home.locator('.home-collection').waitFor();
     expect(await cardTitles(home, '.home-collection')).toEqual(titles.slice(0, 8));
 

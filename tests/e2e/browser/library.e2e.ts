@@ -5,7 +5,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { fixturesPresent, installFakeCatalog, quickSearch, rowTitles } from './searchFakeCatalog';
-import { gotoLivePage } from '../support/livePage';
+import { reloadLivePage, gotoLivePage } from '../support/livePage';
 
 describe.skipIf(!fixturesPresent)('library pages', () => {
   let server: PreviewServer;
@@ -41,7 +41,7 @@ describe.skipIf(!fixturesPresent)('library pages', () => {
     await expect.poll(() => dialog.count()).toBe(0);
     expect(await page.locator('.rail-playlists').textContent()).toBe('Roadtrip');
 
-    await page.reload();
+    await reloadLivePage(page);
     const nav = page.getByRole('complementary', { name: 'Hauptnavigation' });
     await nav.getByRole('button', { name: 'Bibliothek' }).click();
     await expect.poll(() => page.locator('.library-rows .row').allInnerTexts()).toEqual(['Lieblingssongs\n1 Song', 'Roadtrip\n1 Song']);

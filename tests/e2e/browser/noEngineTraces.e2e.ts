@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { LRCLIB_SEARCH_URL } from '../../../ui/catalog/endpoints';
 import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { LOOK_TRACKS, openLookPage, playFirstFavourite, prepareLookContext } from './lookPage';
+import { reloadLivePage } from '../support/livePage';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -71,7 +72,7 @@ describe('pictures', () => {
     await withPage({ width: 1320, height: 850 }, async (page) => {
       // No connection: every thumbnail fails.
       await page.route(/^https:\/\/i\.ytimg\.com\//, (route) => route.abort('internetdisconnected'));
-      await page.reload();
+      await reloadLivePage(page);
       await page.locator('.content h1').first().waitFor();
       // The start page's feature keeps its colour background instead.
       await eventually(() => page.locator('.home-feature-art').count()).toBe(0);

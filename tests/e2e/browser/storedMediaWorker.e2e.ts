@@ -6,7 +6,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchBrowser, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
 import { seedStoredTracks } from './storedTracks';
-import { gotoLivePage } from '../support/livePage';
+import { reloadLivePage, gotoLivePage } from '../support/livePage';
 
 let server: PreviewServer;
 let browser: BrowserSession;
@@ -98,7 +98,7 @@ describe('the stored-file worker', () => {
   });
 
   it('is where the player plays a stored file from', async () => {
-    await page.reload();
+    await reloadLivePage(page);
     await page.getByRole('complementary', { name: 'Hauptnavigation' }).getByRole('button', { name: 'Downloads' }).click();
     await page.locator('main.content .track-list .row', { hasText: 'Stille' }).click();
     const played = () =>

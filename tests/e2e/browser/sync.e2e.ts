@@ -7,6 +7,7 @@ import { mutatedSnapshot, seededRandom, validSnapshot } from '../../fixtures/syn
 import { LOCAL_LIBRARY, openSyncPanelOnLocalLibrary, storedLibrary } from '../../fixtures/sync/syncPanelPage';
 import { startSyncTestServer, type SyncTestServer } from '../../fixtures/sync/syncTestServer';
 import { launchBrowser, screenshot, startPreviewServer, type BrowserSession, type PreviewServer } from '../support/browser';
+import { reloadLivePage } from '../support/livePage';
 
 const KEY = 'geheim-123';
 const TEXTS = {
@@ -137,7 +138,7 @@ describe('device sync', () => {
     expect(await panel().getByLabel('Sync-Schlüssel').inputValue()).toBe('');
     expect(await saveButton().isDisabled()).toBe(true);
     expect(await status().textContent()).toBe('');
-    await page.reload();
+    await reloadLivePage(page);
     await nav.getByRole('button', { name: 'Einstellungen' }).click();
     expect(await panel().getByLabel('HTTPS-Adresse').inputValue()).toBe(sync.origin);
     expect(await page.evaluate(() => localStorage.getItem('keloSyncEndpoint'))).toBe(JSON.stringify(sync.origin));

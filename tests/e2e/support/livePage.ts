@@ -31,3 +31,9 @@ export async function gotoLivePage(page: import('playwright-core').Page, url: st
   await page.goto(url);
   await page.waitForFunction(pageIsLive);
 }
+
+/** Reloads the program's page and waits until it is live again. */
+export async function reloadLivePage(page: import('playwright-core').Page): Promise<void> {
+  await page.reload();
+  await page.waitForFunction(pageIsLive);
+}
