@@ -3,6 +3,7 @@
 // before that, drawn but without handlers; while React is still adopting
 // them they already carry its keys, so those keys alone do not tell. The
 // root's committed tree does: empty until the first commit.
+import type { Page } from 'playwright-core';
 
 /** A function body for WebDriver's executeScript: true once the page is live (or is not the program's page). */
 export const LIVE_PAGE_SCRIPT = `const root = document.getElementById('root');
@@ -27,13 +28,13 @@ export function pageIsLive(): boolean {
  * after the page's load event); a test that acts earlier acts on a frame
  * without handlers.
  */
-export async function gotoLivePage(page: import('playwright-core').Page, url: string): Promise<void> {
+export async function gotoLivePage(page: Page, url: string): Promise<void> {
   await page.goto(url);
   await page.waitForFunction(pageIsLive);
 }
 
 /** Reloads the program's page and waits until it is live again. */
-export async function reloadLivePage(page: import('playwright-core').Page): Promise<void> {
+export async function reloadLivePage(page: Page): Promise<void> {
   await page.reload();
   await page.waitForFunction(pageIsLive);
 }
