@@ -13,7 +13,7 @@ import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, type RunningApp } from '../tests/e2e/app/support/app';
 import { startDesktop, waitUntil, type Desktop } from '../tests/e2e/app/support/desktop';
-import { median, openDownloads, rollupKiB, settle, webProcessPid } from './appBench';
+import { median, openDownloads, rollupKiB, settle, treeCpuSeconds, webProcessPid } from './appBench';
 
 const MINUTES = Number(process.env.KELO_BENCH_SOAK_MINUTES ?? 20);
 const SECONDS_PER_FILE = Number(process.env.KELO_BENCH_SOAK_SECONDS_PER_FILE ?? 8);
@@ -76,6 +76,8 @@ it('plays short files on repeat', async () => {
   let baselineKiB = 0;
   let baselineMaps = 0;
   let baselineThreads = 0;
+  let baselineCpuSeconds = 0;
+  let baselineAt = 0;
   let starts = 0;
   let lastTitle = await titleNow();
   const samples: string[] = [];
@@ -91,10 +93,14 @@ it('plays short files on repeat', async () => {
       baselineKiB = rollupKiB(web, 'Pss_Anon');
       baselineMaps = mapCount();
       baselineThreads = threadCount();
+      baselineCpuSeconds = treeCpuSeconds(app!.pid);
+      baselineAt = Date.now();
     }
     if (samples.length < Math.floor(elapsed / SAMPLE_MS)) samples.push((rollupKiB(web, 'Pss_Anon') / 1024).toFixed(0));
   }
   const endKiB = rollupKiB(web, 'Pss_Anon');
+  // What playing costs, the engine's memory give-backs included.
+  const cpuShare = (treeCpuSeconds(app.pid) - baselineCpuSeconds) / ((Date.now() - baselineAt) / 1000);
   const within = (from: number, to: number) => readings.filter(({ elapsed }) => elapsed >= from && elapsed <= to).map(({ kib }) => kib);
   const baselineMedian = median(within(BASELINE_MS - WINDOW_MS / 2, BASELINE_MS + WINDOW_MS / 2));
   const endMedian = median(within(MINUTES * 60_000 - WINDOW_MS, Infinity));
@@ -103,7 +109,7 @@ it('plays short files on repeat', async () => {
   console.log(
     `soak of ${MINUTES} min, ${starts} track changes: web process Pss_Anon after ${BASELINE_MS / 60_000} min ${(baselineKiB / 1024).toFixed(1)} MiB, ` +
       `at the end ${(endKiB / 1024).toFixed(1)} MiB; single readings' ratio ${(endKiB / baselineKiB).toFixed(2)}; its memory maps ${baselineMaps} then ${mapCount()}, ` +
-      `its threads ${baselineThreads} then ${threadCount()}`,
+      `its threads ${baselineThreads} then ${threadCount()}; the program's processor time after ${BASELINE_MS / 60_000} min ${(cpuShare * 100).toFixed(1)} % of a core`,
   );
   console.log(
     `soak ratio, median of a minute's readings: ${(endMedian / 1024).toFixed(1)} MiB in the last minute against ${(baselineMedian / 1024).toFixed(1)} MiB ` +

@@ -3,6 +3,7 @@ import { useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from 'r
 import type { Track } from '../state/track';
 import { connectDesktopMediaControls } from './desktopMediaControlsConnection';
 import { connectPageListenBrainz } from './listenBrainzConnection';
+import { connectPlaybackMemoryGiveBack } from './playbackMemoryConnection';
 import { EVEN_LOUDNESS } from '../state/storageKeys';
 import { browserTrackLyricsStore, noTrackLyricsStore, type ReplayGain } from '../state/trackLyricsStoreIdb';
 import { usePersistentValue } from '../state/usePersistentValue';
@@ -62,6 +63,7 @@ export function PlayerProvider({ onTrackStart, getLocalFile, getReplayGain = sto
   useEffect(() => connectDesktopMediaControls(engine), [engine]);
   useEffect(() => connectPageListenBrainz(engine), [engine]);
   useEffect(() => connectPlaybackSessionStore(engine, browserLocalStorage(), window), [engine]);
+  useEffect(() => connectPlaybackMemoryGiveBack(engine), [engine]);
   useEffect(() => {
     if (offline && offline.length > 0) engine.refreshQueuedTracks((queue) => withOfflineCovers(queue, offline));
   }, [engine, offline]);

@@ -20,6 +20,18 @@ export function desktopShell(): ShellBridge | null {
   return typeof window !== 'undefined' && window.__KELO__ ? window.__KELO__ : null;
 }
 
+/**
+ * Asks the shell and lets it be, for courtesies (announcing an import,
+ * giving memory back) whose answer or failure changes nothing in the page.
+ */
+export function tellShell(command: string, args?: Record<string, unknown>): void {
+  try {
+    desktopShell()?.invoke(command, args).catch(() => {});
+  } catch {
+    // no shell to tell
+  }
+}
+
 /** Message text of whatever a rejected shell call produced. */
 export function shellErrorText(error: unknown): string {
   if (error instanceof Error) return error.message;

@@ -3,13 +3,13 @@
 // context, and wraps the player engine so that track starts reach the history.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { PlayerProvider } from '../player/PlayerProvider';
-import { desktopShell } from '../shell/bridge';
+import { tellShell } from '../shell/bridge';
 import { reloadOffline, runImport } from './importRun';
 import * as ops from './libraryOps';
 import { usablePlaylists, usableRegion, usableTracks } from './libraryShape';
 import type { LibrarySnapshot } from './librarySnapshot';
 import { noLocalAudioStore, type LocalAudioStore } from './localAudioStore';
-import { giveBackAfterImports } from './memoryGiveBack';
+import { GIVE_BACK_MEMORY_COMMAND, giveBackAfterImports } from './memoryGiveBack';
 import { pageSaves } from './pendingSaves';
 import { FAVS, PLAYLISTS, RECENT, REGION } from './storageKeys';
 import type { Playlist, Track } from './track';
@@ -51,20 +51,8 @@ export function useLibrary(): LibraryContextValue {
   return value;
 }
 
-/**
- * Asks the shell and lets it be: announcing an import and giving memory back
- * are courtesies, and neither their answer nor their failure changes the page.
- */
-function tellShell(command: string, args?: Record<string, unknown>): void {
-  try {
-    desktopShell()?.invoke(command, args).catch(() => {});
-  } catch {
-    // no shell to tell
-  }
-}
-
 const notifyImportThroughShell = (count: number) => tellShell('notify_import', { count });
-const giveBackMemoryThroughShell = () => tellShell('give_back_memory');
+const giveBackMemoryThroughShell = () => tellShell(GIVE_BACK_MEMORY_COMMAND);
 
 export interface LibraryProviderProps {
   children?: ReactNode;

@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { GIVE_BACK_DELAY_MS, giveBackAfterImports } from './memoryGiveBack';
+import {
+  GIVE_BACK_AFTER_START_MS,
+  GIVE_BACK_DELAY_MS,
+  giveBackAfterImports,
+  giveBackDuringPlayback,
+  PLAYBACK_GIVE_BACK_INTERVAL_MS,
+} from './memoryGiveBack';
 
 describe('giving the engine memory back after imports', () => {
   beforeEach(() => vi.useFakeTimers());
@@ -28,6 +34,39 @@ describe('giving the engine memory back after imports', () => {
     ['after the last of two imports side by side', ['start', 'start', 'end', 'wait', 'end', 'wait'], 1],
     ['once for each quiet spell', ['start', 'end', 'wait', 'start', 'end', 'wait', 'wait'], 2],
     ['never once the page is going away', ['start', 'end', 'dispose', 'wait'], 0],
+  ])('%s', (_, steps, calls) => {
+    expect(run(steps)).toBe(calls);
+  });
+});
+
+describe('giving the engine memory back while tracks keep starting', () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  type Step = 'start' | 'interval' | 'after' | 'halfAfter' | 'dispose';
+  const run = (steps: Step[]) => {
+    const giveBack = vi.fn();
+    const memory = giveBackDuringPlayback(giveBack);
+    for (const step of steps) {
+      if (step === 'start') memory.trackStarted();
+      if (step === 'interval') vi.advanceTimersByTime(PLAYBACK_GIVE_BACK_INTERVAL_MS);
+      if (step === 'after') vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS);
+      if (step === 'halfAfter') vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS / 2);
+      if (step === 'dispose') memory.dispose();
+    }
+    return giveBack.mock.calls.length;
+  };
+
+  it.each<[string, Step[], number]>([
+    ['not for starts within the first interval', ['start', 'after', 'start', 'after'], 0],
+    ['once, a while after the first start past the interval', ['interval', 'start', 'after'], 1],
+    ['not before that while', ['interval', 'start', 'halfAfter'], 0],
+    ['a further start in that while puts it off', ['interval', 'start', 'halfAfter', 'start', 'halfAfter'], 0],
+    ['… until the while after it', ['interval', 'start', 'halfAfter', 'start', 'halfAfter', 'halfAfter'], 1],
+    ['at most once an interval', ['interval', 'start', 'after', 'start', 'after', 'start', 'after'], 1],
+    ['again at the first start once the next interval is past', ['interval', 'start', 'after', 'interval', 'start', 'after'], 2],
+    ['never without a start (one long track, a page at rest)', ['interval', 'interval', 'interval'], 0],
+    ['never once the page is going away', ['interval', 'start', 'dispose', 'after'], 0],
   ])('%s', (_, steps, calls) => {
     expect(run(steps)).toBe(calls);
   });

@@ -4,8 +4,25 @@
 // allocation would collect, compiled code, caches, free pages); the import's
 // workers are ended by the engine 10-20 s after they were let go, so the
 // word waits past that, and a new import meanwhile puts it off again.
+//
+// Playing leaves memory behind too: every track start builds a new media
+// pipeline and new frames, and over 20 minutes of short tracks the web
+// process held 10 % more than after the first 2, all of which the engine
+// handed back when asked (the script heap itself stayed flat). So while
+// tracks keep starting, the page asks again now and then, a while after a
+// start, when that start's work is done. A page at rest, or one long track,
+// leaves nothing behind and is never asked.
+
+/** The shell's command that has the web engine give memory back. */
+export const GIVE_BACK_MEMORY_COMMAND = 'give_back_memory';
 
 export const GIVE_BACK_DELAY_MS = 25_000;
+
+/** While tracks keep starting, the engine is asked at most this often. */
+export const PLAYBACK_GIVE_BACK_INTERVAL_MS = 5 * 60_000;
+
+/** How long after a track start it is asked: past the new pipeline's start and its first frames. */
+export const GIVE_BACK_AFTER_START_MS = 10_000;
 
 export interface ImportMemoryGiveBack {
   importStarted(): void;
@@ -15,27 +32,70 @@ export interface ImportMemoryGiveBack {
   dispose(): void;
 }
 
-export function giveBackAfterImports(giveBack: () => void, delayMs = GIVE_BACK_DELAY_MS): ImportMemoryGiveBack {
-  let running = 0;
+/** One word waiting at a time: a new one replaces the one before. */
+function waitingWord() {
   let waiting: ReturnType<typeof setTimeout> | undefined;
   const cancel = () => {
     if (waiting !== undefined) clearTimeout(waiting);
     waiting = undefined;
   };
   return {
+    cancel,
+    sendAfter(send: () => void, delayMs: number) {
+      cancel();
+      waiting = setTimeout(() => {
+        waiting = undefined;
+        send();
+      }, delayMs);
+    },
+  };
+}
+
+export function giveBackAfterImports(giveBack: () => void, delayMs = GIVE_BACK_DELAY_MS): ImportMemoryGiveBack {
+  let running = 0;
+  const word = waitingWord();
+  return {
     importStarted() {
       running += 1;
-      cancel();
+      word.cancel();
     },
     importEnded() {
       running = Math.max(0, running - 1);
       if (running > 0) return;
-      cancel();
-      waiting = setTimeout(() => {
-        waiting = undefined;
-        giveBack();
-      }, delayMs);
+      word.sendAfter(giveBack, delayMs);
     },
-    dispose: cancel,
+    dispose: word.cancel,
+  };
+}
+
+export interface PlaybackMemoryGiveBack {
+  trackStarted(): void;
+  /** Drops a word still waiting (the page is going away). */
+  dispose(): void;
+}
+
+/**
+ * Asks `giveBack` a while after a track start once the last time it asked
+ * (or its own beginning) is at least `intervalMs` past; a further start in
+ * that while puts the word off until after it.
+ */
+export function giveBackDuringPlayback(
+  giveBack: () => void,
+  intervalMs = PLAYBACK_GIVE_BACK_INTERVAL_MS,
+  afterStartMs = GIVE_BACK_AFTER_START_MS,
+  nowMs: () => number = () => Date.now(),
+): PlaybackMemoryGiveBack {
+  let lastAskedMs = nowMs();
+  const word = waitingWord();
+  return {
+    trackStarted() {
+      word.cancel();
+      if (nowMs() - lastAskedMs < intervalMs) return;
+      word.sendAfter(() => {
+        lastAskedMs = nowMs();
+        giveBack();
+      }, afterStartMs);
+    },
+    dispose: word.cancel,
   };
 }
