@@ -42,7 +42,7 @@ describe('track starts that have the engine give memory back', () => {
   ])('%s', (_, before, after, calls) => {
     const giveBack = vi.fn();
     const fake = fakePlayer(before);
-    connectPlaybackMemoryGiveBack(fake.player, giveBack);
+    connectPlaybackMemoryGiveBack(fake.player, giveBack, new EventTarget());
     vi.advanceTimersByTime(PLAYBACK_GIVE_BACK_INTERVAL_MS);
     fake.set(before);
     fake.set(after);
@@ -50,15 +50,33 @@ describe('track starts that have the engine give memory back', () => {
     expect(giveBack).toHaveBeenCalledTimes(calls);
   });
 
+  it.each(['wheel', 'keydown', 'pointerdown', 'scroll'])('puts the word off on the page\'s %s', (type) => {
+    const giveBack = vi.fn();
+    const page = new EventTarget();
+    const fake = fakePlayer({ current: song, index: 0 });
+    connectPlaybackMemoryGiveBack(fake.player, giveBack, page);
+    vi.advanceTimersByTime(PLAYBACK_GIVE_BACK_INTERVAL_MS);
+    fake.set({ current: other, index: 1 });
+    vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS - 1);
+    page.dispatchEvent(new Event(type));
+    vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS - 1);
+    expect(giveBack).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(giveBack).toHaveBeenCalledTimes(1);
+  });
+
   it('stops listening and drops a waiting word when disconnected', () => {
     const giveBack = vi.fn();
+    const page = new EventTarget();
+    const removed = vi.spyOn(page, 'removeEventListener');
     const fake = fakePlayer({ current: song, index: 0 });
-    const disconnect = connectPlaybackMemoryGiveBack(fake.player, giveBack);
+    const disconnect = connectPlaybackMemoryGiveBack(fake.player, giveBack, page);
     vi.advanceTimersByTime(PLAYBACK_GIVE_BACK_INTERVAL_MS);
     fake.set({ current: other, index: 1 });
     disconnect();
     vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS);
     expect(giveBack).not.toHaveBeenCalled();
     expect(fake.controls.size).toBe(0);
+    expect(removed.mock.calls.map(([type]) => type).sort()).toEqual(['keydown', 'pointerdown', 'scroll', 'touchmove', 'wheel']);
   });
 });

@@ -43,12 +43,13 @@ describe('giving the engine memory back while tracks keep starting', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  type Step = 'start' | 'interval' | 'after' | 'halfAfter' | 'dispose';
+  type Step = 'start' | 'act' | 'interval' | 'after' | 'halfAfter' | 'dispose';
   const run = (steps: Step[]) => {
     const giveBack = vi.fn();
     const memory = giveBackDuringPlayback(giveBack);
     for (const step of steps) {
       if (step === 'start') memory.trackStarted();
+      if (step === 'act') memory.userActed();
       if (step === 'interval') vi.advanceTimersByTime(PLAYBACK_GIVE_BACK_INTERVAL_MS);
       if (step === 'after') vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS);
       if (step === 'halfAfter') vi.advanceTimersByTime(GIVE_BACK_AFTER_START_MS / 2);
@@ -65,6 +66,9 @@ describe('giving the engine memory back while tracks keep starting', () => {
     ['… until the while after it', ['interval', 'start', 'halfAfter', 'start', 'halfAfter', 'halfAfter'], 1],
     ['at most once an interval', ['interval', 'start', 'after', 'start', 'after', 'start', 'after'], 1],
     ['again at the first start once the next interval is past', ['interval', 'start', 'after', 'interval', 'start', 'after'], 2],
+    ['the user\'s input in that while puts it off', ['interval', 'start', 'halfAfter', 'act', 'halfAfter'], 0],
+    ['… until the while after it', ['interval', 'start', 'halfAfter', 'act', 'halfAfter', 'halfAfter'], 1],
+    ['input with no word waiting asks nothing', ['interval', 'act', 'after'], 0],
     ['never without a start (one long track, a page at rest)', ['interval', 'interval', 'interval'], 0],
     ['never once the page is going away', ['interval', 'start', 'dispose', 'after'], 0],
   ])('%s', (_, steps, calls) => {

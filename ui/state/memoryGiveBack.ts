@@ -11,7 +11,9 @@
 // handed back when asked (the script heap itself stayed flat). So while
 // tracks keep starting, the page asks again now and then, a while after a
 // start, when that start's work is done. A page at rest, or one long track,
-// leaves nothing behind and is never asked.
+// leaves nothing behind and is never asked. Giving back holds the page's
+// next frame up (70-95 ms against 20-30), so the word also waits for the
+// user to leave the page alone for that while.
 
 /** The shell's command that has the web engine give memory back. */
 export const GIVE_BACK_MEMORY_COMMAND = 'give_back_memory';
@@ -41,6 +43,7 @@ function waitingWord() {
   };
   return {
     cancel,
+    isWaiting: () => waiting !== undefined,
     sendAfter(send: () => void, delayMs: number) {
       cancel();
       waiting = setTimeout(() => {
@@ -70,14 +73,16 @@ export function giveBackAfterImports(giveBack: () => void, delayMs = GIVE_BACK_D
 
 export interface PlaybackMemoryGiveBack {
   trackStarted(): void;
+  /** The user scrolled, typed or clicked: a waiting word waits the whole while again. */
+  userActed(): void;
   /** Drops a word still waiting (the page is going away). */
   dispose(): void;
 }
 
 /**
  * Asks `giveBack` a while after a track start once the last time it asked
- * (or its own beginning) is at least `intervalMs` past; a further start in
- * that while puts the word off until after it.
+ * (or its own beginning) is at least `intervalMs` past; a further start or
+ * the user's input in that while puts the word off until the same while after it.
  */
 export function giveBackDuringPlayback(
   giveBack: () => void,
@@ -87,14 +92,18 @@ export function giveBackDuringPlayback(
 ): PlaybackMemoryGiveBack {
   let lastAskedMs = nowMs();
   const word = waitingWord();
+  const ask = () => {
+    lastAskedMs = nowMs();
+    giveBack();
+  };
   return {
     trackStarted() {
       word.cancel();
       if (nowMs() - lastAskedMs < intervalMs) return;
-      word.sendAfter(() => {
-        lastAskedMs = nowMs();
-        giveBack();
-      }, afterStartMs);
+      word.sendAfter(ask, afterStartMs);
+    },
+    userActed() {
+      if (word.isWaiting()) word.sendAfter(ask, afterStartMs);
     },
     dispose: word.cancel,
   };
