@@ -24,7 +24,7 @@ export const GIVE_BACK_DELAY_MS = 25_000;
 export const PLAYBACK_GIVE_BACK_INTERVAL_MS = 5 * 60_000;
 
 /** How long after a track start it is asked: past the new pipeline's start and its first frames. */
-export const GIVE_BACK_AFTER_START_MS = 10_000;
+export const GIVE_BACK_AFTER_START_MS = 5_000;
 
 export interface ImportMemoryGiveBack {
   importStarted(): void;
@@ -81,8 +81,10 @@ export interface PlaybackMemoryGiveBack {
 
 /**
  * Asks `giveBack` a while after a track start once the last time it asked
- * (or its own beginning) is at least `intervalMs` past; a further start or
- * the user's input in that while puts the word off until the same while after it.
+ * (or its own beginning) is at least `intervalMs` past. The user's input in
+ * that while puts the word off until the same while after it; a further
+ * start does not, or tracks shorter than the while would never be followed
+ * by the word.
  */
 export function giveBackDuringPlayback(
   giveBack: () => void,
@@ -98,8 +100,7 @@ export function giveBackDuringPlayback(
   };
   return {
     trackStarted() {
-      word.cancel();
-      if (nowMs() - lastAskedMs < intervalMs) return;
+      if (word.isWaiting() || nowMs() - lastAskedMs < intervalMs) return;
       word.sendAfter(ask, afterStartMs);
     },
     userActed() {
