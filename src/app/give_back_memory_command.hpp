@@ -1,6 +1,6 @@
-// The page's word that it has finished a large piece of work (an import):
-// the command give_back_memory {} lets the web engine return what that work
-// left behind. Replies {"how": "engine" | "allocator" | "none"}.
+// The page's word that work has left memory behind in the web engine (an
+// import, or a long run of track starts): the command give_back_memory {}
+// lets the engine return it. Replies {"how": "engine" | "allocator" | "none"}.
 #pragma once
 
 #include "bridge/bridge.hpp"

@@ -7,15 +7,17 @@ import { tellShell } from '../shell/bridge';
 import { GIVE_BACK_MEMORY_COMMAND, giveBackDuringPlayback } from '../state/memoryGiveBack';
 import type { PlayerState } from './playerTypes';
 
+type PlayingState = Pick<PlayerState, 'current' | 'index'>;
+
 export interface StartingPlayer {
-  getState(): Pick<PlayerState, 'current' | 'index'>;
+  getState(): PlayingState;
   subscribeControls(listener: () => void): () => void;
 }
 
 /** What the user does that a give-back's held-up frame would spoil. */
 const USER_INPUT = ['pointerdown', 'keydown', 'wheel', 'scroll', 'touchmove'] as const;
 
-const playingPlace = (state: Pick<PlayerState, 'current' | 'index'>) => (state.current ? { index: state.index, id: state.current.id } : null);
+const playingPlace = (state: PlayingState) => (state.current ? { index: state.index, id: state.current.id } : null);
 
 /** Starts watching for track starts; the returned function stops it and drops a word still waiting. */
 export function connectPlaybackMemoryGiveBack(
